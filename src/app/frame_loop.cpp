@@ -1,0 +1,23 @@
+//  frame_loop.cpp
+//  The frame loop. There is no timer: frames are paced by buffer swapping alone.
+#include "app/frame_loop.h"
+
+#include "app/gl.h"
+#include "app/interaction.h"
+#include "app/scene_operations.h"
+
+void renderFrame() {
+    glPolygonMode(GL_FRONT_AND_BACK, interaction.wireframeHeld ? GL_LINE : GL_FILL);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    drawScene();
+}
+
+void runFrameLoop(GLFWwindow* window) {
+    // The close flag is tested before every frame, the first included, so a
+    // close asked for during polling ends the loop after the current frame.
+    while (!glfwWindowShouldClose(window)) {
+        renderFrame();
+        glfwSwapBuffers(window);
+        glfwPollEvents();
+    }
+}

@@ -1,0 +1,8 @@
+//  matrix_upload.cpp
+#include "math/matrix_upload.h"
+
+#include "app/gl.h"
+
+void uploadMatrix(int location, const Mat4& matrix) {
+    glUniformMatrix4fv(location, 1, GL_TRUE, matrix.elements);
+}

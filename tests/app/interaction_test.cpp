@@ -1,0 +1,114 @@
+//  interaction_test.cpp
+//  onKey against a real GLFW window: which key events change which state,
+//  and which must change nothing.
+#include <gtest/gtest.h>
+
+#include "app/gl.h"
+#include "app/interaction.h"
+#include "support/gl_context.h"
+
+namespace {
+
+struct KeyEvent {
+    int key;
+    int action;
+};
+
+struct State {
+    int renderingType;
+    bool wireframeHeld;
+    int cubeMode;
+    bool shouldClose;
+};
+
+class OnKey : public testing::Test {
+protected:
+    void SetUp() override {
+        interaction = InteractionState{};
+        glfwSetWindowShouldClose(testWindow(), GLFW_FALSE);
+    }
+    void TearDown() override {
+        glfwSetWindowShouldClose(testWindow(), GLFW_FALSE);
+    }
+
+    static void send(const KeyEvent& event) {
+        onKey(testWindow(), event.key, 0, event.action, 0);
+    }
+
+    static State state() {
+        return {interaction.renderingType, interaction.wireframeHeld, interaction.cubeMode,
+                glfwWindowShouldClose(testWindow()) == GLFW_TRUE};
+    }
+};
+
+void expectState(const State& actual, const State& expected, const std::string& label) {
+    EXPECT_EQ(actual.renderingType, expected.renderingType) << label;
+    EXPECT_EQ(actual.wireframeHeld, expected.wireframeHeld) << label;
+    EXPECT_EQ(actual.cubeMode, expected.cubeMode) << label;
+    EXPECT_EQ(actual.shouldClose, expected.shouldClose) << label;
+}
+
+}  // namespace
+
+TEST_F(OnKey, StartsWithTheFirstRenderingTypeFilledQuadsAndAnOpenWindow) {
+    expectState(state(), {1, false, 0, false}, "start");
+}
+
+TEST_F(OnKey, EachEventSequenceLeavesItsState) {
+    const struct {
+        const char* label;
+        std::vector<KeyEvent> events;
+        State expected;
+    } cases[] = {
+        {"Esc press closes", {{GLFW_KEY_ESCAPE, GLFW_PRESS}}, {1, false, 0, true}},
+        {"Esc release alone does nothing", {{GLFW_KEY_ESCAPE, GLFW_RELEASE}}, {1, false, 0, false}},
+        {"Esc repeat does nothing", {{GLFW_KEY_ESCAPE, GLFW_REPEAT}}, {1, false, 0, false}},
+        {"P press holds wireframe", {{GLFW_KEY_P, GLFW_PRESS}}, {1, true, 0, false}},
+        {"P release ends wireframe",
+         {{GLFW_KEY_P, GLFW_PRESS}, {GLFW_KEY_P, GLFW_RELEASE}},
+         {1, false, 0, false}},
+        {"P repeat during the hold keeps wireframe",
+         {{GLFW_KEY_P, GLFW_PRESS}, {GLFW_KEY_P, GLFW_REPEAT}, {GLFW_KEY_P, GLFW_REPEAT}},
+         {1, true, 0, false}},
+        {"R press advances", {{GLFW_KEY_R, GLFW_PRESS}}, {2, false, 0, false}},
+        {"R release does nothing", {{GLFW_KEY_R, GLFW_RELEASE}}, {1, false, 0, false}},
+        {"R held down advances once",
+         {{GLFW_KEY_R, GLFW_PRESS}, {GLFW_KEY_R, GLFW_REPEAT}, {GLFW_KEY_R, GLFW_REPEAT},
+          {GLFW_KEY_R, GLFW_RELEASE}},
+         {2, false, 0, false}},
+        {"S press switches to cubes", {{GLFW_KEY_S, GLFW_PRESS}}, {1, false, 1, false}},
+        {"S release does nothing", {{GLFW_KEY_S, GLFW_RELEASE}}, {1, false, 0, false}},
+        {"S held down switches once",
+         {{GLFW_KEY_S, GLFW_PRESS}, {GLFW_KEY_S, GLFW_REPEAT}, {GLFW_KEY_S, GLFW_RELEASE}},
+         {1, false, 1, false}},
+        {"S twice returns to quads",
+         {{GLFW_KEY_S, GLFW_PRESS}, {GLFW_KEY_S, GLFW_RELEASE}, {GLFW_KEY_S, GLFW_PRESS}},
+         {1, false, 0, false}},
+        {"other keys do nothing",
+         {{GLFW_KEY_A, GLFW_PRESS}, {GLFW_KEY_Q, GLFW_PRESS}, {GLFW_KEY_SPACE, GLFW_PRESS},
+          {GLFW_KEY_UNKNOWN, GLFW_PRESS}, {GLFW_KEY_ENTER, GLFW_PRESS}},
+         {1, false, 0, false}},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        for (const KeyEvent& event : c.events) {
+            send(event);
+        }
+        expectState(state(), c.expected, c.label);
+    }
+}
+
+TEST_F(OnKey, RenderingTypeCyclesThroughOneTwoThreeAndNeverZero) {
+    const int expected[] = {2, 3, 1, 2, 3, 1};
+    for (const int type : expected) {
+        send({GLFW_KEY_R, GLFW_PRESS});
+        send({GLFW_KEY_R, GLFW_RELEASE});
+        EXPECT_EQ(interaction.renderingType, type);
+    }
+}
+
+TEST_F(OnKey, ScancodeAndModifiersAreIgnored) {
+    onKey(testWindow(), GLFW_KEY_R, 12345, GLFW_PRESS, GLFW_MOD_SHIFT | GLFW_MOD_CONTROL);
+    onKey(testWindow(), GLFW_KEY_S, -1, GLFW_PRESS, GLFW_MOD_ALT);
+    expectState(state(), {2, false, 1, false}, "with modifiers");
+}

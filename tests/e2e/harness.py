@@ -1,0 +1,195 @@
+"""Drives the real pelvarin binary the way a person would: on a virtual X
+server of its own, with real key events from xdotool and screenshots from
+ImageMagick. Every test gets its own server, so key focus and window lookups
+never race with another test running at the same time."""
+
+import os
+import shutil
+import subprocess
+import tempfile
+import time
+import unittest
+
+BINARY = os.environ.get("PELVARIN_BINARY", "")
+SOURCE_DIR = os.environ.get("PELVARIN_SOURCE_DIR", "")
+DATA_FILES = (
+    "Pelvarin_shader.vs",
+    "Pelvarin_shader.fs",
+    "resources/image_icon1.jpg",
+    "resources/image_icon2_w_transparency.png",
+)
+BACKGROUND = (51, 76, 76)
+STARTUP_TIMEOUT = 30.0
+
+
+class VirtualDisplay:
+    """An Xvfb server on a free display number, gone again when closed."""
+
+    def __init__(self, *extra_args):
+        read_end, write_end = os.pipe()
+        self.process = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
+             "-nolisten", "tcp", "-noreset", *extra_args],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as reader:
+            number = reader.readline().strip()
+        if not number:
+            self.process.kill()
+            raise RuntimeError("Xvfb did not start")
+        self.name = ":" + number
+
+    def env(self, **extra):
+        env = dict(os.environ)
+        env["DISPLAY"] = self.name
+        env.update(extra)
+        return env
+
+    def close(self):
+        self.process.terminate()
+        self.process.wait(timeout=10)
+
+
+def run_tool(display, *command, check=True):
+    return subprocess.run(command, env=display.env(), check=check, capture_output=True,
+                          text=True, timeout=30)
+
+
+class Screenshot:
+    def __init__(self, width, height, rgb):
+        self.width = width
+        self.height = height
+        self.rgb = rgb
+
+    def pixel(self, x, y):
+        offset = 3 * (y * self.width + x)
+        return tuple(self.rgb[offset:offset + 3])
+
+    def count(self, colour, tolerance=2, region=None):
+        x0, y0, x1, y1 = region or (0, 0, self.width, self.height)
+        total = 0
+        for y in range(y0, y1):
+            row = self.rgb[3 * (y * self.width + x0):3 * (y * self.width + x1)]
+            for i in range(0, len(row), 3):
+                if all(abs(row[i + c] - colour[c]) <= tolerance for c in range(3)):
+                    total += 1
+        return total
+
+    def difference(self, other):
+        """Share of pixels that differ by more than a little in any channel."""
+        assert (self.width, self.height) == (other.width, other.height)
+        changed = sum(1 for a, b in zip(self.rgb, other.rgb) if abs(a - b) > 8)
+        return changed / len(self.rgb)
+
+
+class RunningProgram:
+    """The real binary started in a working directory on a virtual display."""
+
+    def __init__(self, display, cwd, env=None):
+        self.display = display
+        self.process = subprocess.Popen(
+            [BINARY], cwd=cwd, env=display.env(**(env or {})),
+            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        self.window = None
+
+    def find_window(self):
+        deadline = time.monotonic() + STARTUP_TIMEOUT
+        while time.monotonic() < deadline:
+            if self.process.poll() is not None:
+                raise AssertionError("the program ended before its window appeared")
+            found = run_tool(self.display, "xdotool", "search", "--onlyvisible", "--name",
+                             "^Pelvarin$", check=False).stdout.split()
+            if found:
+                self.window = found[0]
+                # Focus is needed for keys to arrive; there is no window manager.
+                run_tool(self.display, "xdotool", "windowfocus", "--sync", self.window)
+                return self.window
+            time.sleep(0.1)
+        raise AssertionError("no window titled Pelvarin appeared")
+
+    def geometry(self):
+        info = run_tool(self.display, "xwininfo", "-id", self.window).stdout
+        fields = dict(line.strip().split(":", 1) for line in info.splitlines() if ":" in line)
+        return int(fields["Width"]), int(fields["Height"])
+
+    def title(self):
+        return run_tool(self.display, "xdotool", "getwindowname", self.window).stdout.rstrip("\n")
+
+    def screenshot(self):
+        width, height = self.geometry()
+        raw = subprocess.run(["import", "-window", self.window, "-depth", "8", "rgb:-"],
+                             env=self.display.env(), check=True, capture_output=True,
+                             timeout=30).stdout
+        assert len(raw) == 3 * width * height, "screenshot of unexpected size"
+        return Screenshot(width, height, raw)
+
+    def settle(self, seconds=0.4):
+        """Gives the program time to draw a few frames after an input."""
+        time.sleep(seconds)
+
+    def key(self, name):
+        run_tool(self.display, "xdotool", "windowfocus", "--sync", self.window, "key", name)
+
+    def key_down(self, name):
+        run_tool(self.display, "xdotool", "windowfocus", "--sync", self.window, "keydown", name)
+
+    def key_up(self, name):
+        run_tool(self.display, "xdotool", "windowfocus", "--sync", self.window, "keyup", name)
+
+    def wait(self, timeout=30):
+        try:
+            stdout, stderr = self.process.communicate(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.communicate()
+            raise AssertionError("the program did not end")
+        return self.process.returncode, stdout.decode("utf-8", "replace"), stderr.decode(
+            "utf-8", "replace")
+
+    def quit(self):
+        """Ends the program with a real Esc press, returning (status, stdout, stderr)."""
+        self.key("Escape")
+        return self.wait()
+
+    def kill(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.communicate()
+
+
+def driver_version(display):
+    """The version string the driver gives a 3.3 core context, as glxinfo reports it."""
+    info = run_tool(display, "glxinfo", "-B").stdout
+    for line in info.splitlines():
+        if line.startswith("OpenGL core profile version string:"):
+            return line.split(":", 1)[1].strip()
+    raise AssertionError("glxinfo reports no core profile")
+
+
+class ProgramTestCase(unittest.TestCase):
+    """A test with a fresh virtual display and a scratch copy of the data files."""
+
+    display_args = ()
+
+    def setUp(self):
+        self.assertTrue(BINARY and os.path.exists(BINARY), "PELVARIN_BINARY is not set")
+        self.display = VirtualDisplay(*self.display_args)
+        self.addCleanup(self.display.close)
+        self.workdir = tempfile.mkdtemp(prefix="pelvarin-e2e-")
+        self.addCleanup(shutil.rmtree, self.workdir, True)
+        for name in DATA_FILES:
+            source = os.path.join(SOURCE_DIR, name)
+            if os.path.exists(source):
+                os.makedirs(os.path.dirname(os.path.join(self.workdir, name)), exist_ok=True)
+                shutil.copyfile(source, os.path.join(self.workdir, name))
+
+    def start(self, env=None):
+        program = RunningProgram(self.display, self.workdir, env)
+        self.addCleanup(program.kill)
+        return program
+
+    def start_with_window(self, env=None):
+        program = self.start(env)
+        program.find_window()
+        program.settle()
+        return program

@@ -1,0 +1,54 @@
+"""The application shell seen from outside: the window a user gets, what is
+printed, and how every start-up failure ends the process."""
+
+import os
+import unittest
+
+from harness import BACKGROUND, ProgramTestCase, driver_version, run_tool
+
+
+class WindowAndExit(ProgramTestCase):
+    def test_window_output_and_escape(self):
+        program = self.start_with_window()
+        self.assertEqual(program.title(), "Pelvarin")
+        self.assertEqual(program.geometry(), (800, 600))
+        shot = program.screenshot()
+        self.assertEqual(shot.pixel(0, 0), BACKGROUND)
+        self.assertEqual(shot.pixel(799, 599), BACKGROUND)
+        status, stdout, _ = program.quit()
+        self.assertEqual(status, 0)
+        self.assertEqual(stdout, driver_version(self.display) + "\n")
+
+    def test_closing_through_the_window_system_exits_cleanly(self):
+        program = self.start_with_window()
+        run_tool(self.display, os.environ["CLOSE_WINDOW_TOOL"], program.window)
+        status, stdout, _ = program.wait()
+        self.assertEqual(status, 0)
+        self.assertEqual(stdout, driver_version(self.display) + "\n")
+
+
+class StartupFailures(ProgramTestCase):
+    def test_no_display(self):
+        program = self.start(env={"DISPLAY": ""})
+        status, stdout, _ = program.wait()
+        self.assertEqual((status, stdout), (255, ""))
+
+
+class NoGlx(ProgramTestCase):
+    display_args = ("-extension", "GLX")
+
+    def test_no_gl_window_can_be_made(self):
+        status, stdout, _ = self.start().wait()
+        self.assertEqual((status, stdout), (255, ""))
+
+
+class LoaderFailure(ProgramTestCase):
+    def test_loader_that_finds_no_function(self):
+        library = os.environ["NULL_PROC_ADDRESS_LIBRARY"]
+        env = {"LD_PRELOAD": library, "ASAN_OPTIONS": "verify_asan_link_order=0"}
+        status, stdout, _ = self.start(env=env).wait()
+        self.assertEqual((status, stdout), (255, "Failed to initialize GLAD\n"))
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,24 @@
+//  gl_test_main.cpp
+//  Entry point of every test binary that needs OpenGL: one hidden 800 x 600
+//  window with a real 3.3 core context, current for all tests, exactly as
+//  the program creates it. Needs an X display (the test command gives one).
+#include <cstdio>
+
+#include <gtest/gtest.h>
+
+#include "support/gl_context.h"
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    // Listing the tests needs no driver.
+    if (GTEST_FLAG_GET(list_tests)) {
+        return RUN_ALL_TESTS();
+    }
+    if (!createTestContext()) {
+        std::fprintf(stderr, "no OpenGL 3.3 core context: is DISPLAY set to an X server with GLX?\n");
+        return 1;
+    }
+    const int result = RUN_ALL_TESTS();
+    destroyTestContext();
+    return result;
+}
