@@ -1,0 +1,2 @@
+//  mesh.cpp
+#include "scene/mesh.h"

@@ -1,0 +1,2 @@
+//  texture.cpp
+#include "scene/texture.h"

@@ -1,0 +1,26 @@
+//  texture.h
+//  The two images the fragment shader samples, decoded and uploaded once.
+#pragma once
+
+struct TextureSource {
+    const char* path;  // relative to the working directory
+    unsigned format;   // upload format, used as internal and pixel format
+    int channels;      // what the decoder is asked to deliver
+    const char* failureMessage;
+};
+
+extern const TextureSource textureSources[2];
+
+struct SceneTextures {
+    unsigned texture1;
+    unsigned texture2;
+};
+
+// Generates, binds and fills one texture on the active unit; prints the
+// source's failure message when the image cannot be loaded, and still
+// returns the texture's name. Expects the vertical flip and the unpack
+// alignment set as loadTextures sets them.
+unsigned loadTexture(const TextureSource& source);
+
+// Both textures; texture2 stays bound on unit 0 afterwards.
+SceneTextures loadTextures();

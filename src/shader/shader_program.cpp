@@ -1,0 +1,2 @@
+//  shader_program.cpp
+#include "shader/shader_program.h"
