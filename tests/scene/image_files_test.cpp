@@ -1,0 +1,55 @@
+//  image_files_test.cpp
+//  The repository's two pictures as the decoder sees them: the formats,
+//  channels and size the texture loader expects, and real transparency in
+//  the second one.
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+namespace {
+
+const std::string resources = std::string(PELVARIN_SOURCE_DIR) + "/resources/";
+
+std::string leadingBytes(const std::string& path, std::size_t count) {
+    std::ifstream file(path, std::ios::binary);
+    std::string bytes(count, '\0');
+    file.read(bytes.data(), static_cast<std::streamsize>(count));
+    return bytes.substr(0, static_cast<std::size_t>(file.gcount()));
+}
+
+TEST(ImageFiles, AreTheFormatsChannelsAndSizeTheTexturesAreMadeFrom) {
+    const struct {
+        const char* name;
+        std::string signature;
+        int channels;
+    } cases[] = {{"image_icon1.jpg", "\xFF\xD8\xFF", 3},
+                 {"image_icon2_w_transparency.png", "\x89PNG\r\n\x1A\n", 4}};
+    for (const auto& c : cases) {
+        const std::string path = resources + c.name;
+        EXPECT_EQ(leadingBytes(path, c.signature.size()), c.signature) << c.name;
+        int width = 0, height = 0, channels = 0;
+        ASSERT_EQ(stbi_info(path.c_str(), &width, &height, &channels), 1) << c.name;
+        EXPECT_EQ(channels, c.channels) << c.name;
+        EXPECT_EQ(width, 256) << c.name;
+        EXPECT_EQ(height, 256) << c.name;
+    }
+}
+
+TEST(ImageFiles, EmblemHasFullyTransparentAndFullyOpaquePixels) {
+    const std::string path = resources + "image_icon2_w_transparency.png";
+    int width = 0, height = 0, channels = 0;
+    unsigned char* pixels = stbi_load(path.c_str(), &width, &height, &channels, 4);
+    ASSERT_NE(pixels, nullptr) << stbi_failure_reason();
+    int transparent = 0, opaque = 0;
+    for (int i = 0; i < width * height; ++i) {
+        transparent += pixels[4 * i + 3] == 0;
+        opaque += pixels[4 * i + 3] == 255;
+    }
+    stbi_image_free(pixels);
+    EXPECT_GT(transparent, 0);
+    EXPECT_GT(opaque, 0);
+}
+
+}  // namespace
