@@ -1,9 +1,88 @@
 //  scene.cpp
-//  The scene's three operations. The scene itself is not built yet.
+//  Ten copies of one mesh, each turned about its own axis at its own place,
+//  seen through a fixed camera three units back from the origin.
+#include <cstddef>
+#include <optional>
+
+#include "app/gl.h"
+#include "app/interaction.h"
 #include "app/scene_operations.h"
+#include "math/matrix_upload.h"
+#include "math/transform.h"
+#include "scene/mesh.h"
+#include "scene/object_table.h"
+#include "scene/texture.h"
+#include "shader/shader_program.h"
 
-void createScene() {}
+namespace {
 
-void drawScene() {}
+constexpr const char* vertexShaderPath = "Pelvarin_shader.vs";
+constexpr const char* fragmentShaderPath = "Pelvarin_shader.fs";
 
-void releaseScene() {}
+constexpr Vec3 cameraTranslation = {0.0f, 0.0f, -3.0f};
+constexpr float nearPlane = 0.1f;
+constexpr float farPlane = 100.0f;
+// Both are the literals the picture was tuned with, not pi / 4 and 800 / 600.
+constexpr float horizontalFieldOfView = 0.7853975f;
+constexpr float aspect = 1.333333f;
+constexpr float angleStepDegrees = 20.0f;
+constexpr float radiansPerDegree = 0.017453292f;
+
+// Created once and kept to the end of the process; the program object and
+// the textures go with the context.
+std::optional<ShaderProgram> program;
+QuadMesh quad;
+CubeMesh cube;
+SceneTextures textures;
+
+// Every object turns at one radian per second, each 20 degrees ahead of the
+// one before. The angle follows the clock alone, never the frame count.
+float objectAngle(std::size_t index, float clock) {
+    return clock + (static_cast<float>(index) * angleStepDegrees) * radiansPerDegree;
+}
+
+}  // namespace
+
+void createScene() {
+    program.emplace(vertexShaderPath, fragmentShaderPath);
+    quad = createQuadMesh();
+    cube = createCubeMesh();
+    textures = loadTextures();
+    program->use();
+    glUniform1i(program->uniformLocation("texture1"), 0);
+    glUniform1i(program->uniformLocation("texture2"), 1);
+}
+
+void drawScene() {
+    program->use();
+    glUniform1i(program->uniformLocation("renderingType"), interaction.renderingType);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, textures.texture1);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, textures.texture2);
+
+    const Mat4 view = translate(identity(), cameraTranslation);
+    const Mat4 projection = perspective(nearPlane, farPlane, horizontalFieldOfView, aspect);
+    const int modelLocation = program->uniformLocation("model");
+    const int viewLocation = program->uniformLocation("view");
+    const int projectionLocation = program->uniformLocation("projection");
+    uploadMatrix(viewLocation, view);
+    uploadMatrix(projectionLocation, projection);
+
+    const bool cubes = interaction.cubeMode != 0;
+    bindMesh(cubes ? cube.vertexArray : quad.vertexArray);
+    const int indexCount = cubes ? CubeMesh::indexCount : QuadMesh::indexCount;
+
+    for (std::size_t i = 0; i < objectCount; ++i) {
+        // The clock is read afresh per object, as the picture was designed.
+        const float clock = static_cast<float>(glfwGetTime());
+        const Mat4 model =
+            translate(rotate(objectAngle(i, clock), objectAxes[i], identity()), objectPositions[i]);
+        uploadMatrix(modelLocation, model);
+        glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr);
+    }
+}
+
+void releaseScene() {
+    releaseMeshes(quad, cube);
+}

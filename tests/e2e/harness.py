@@ -83,12 +83,13 @@ class Screenshot:
 
 
 class RunningProgram:
-    """The real binary started in a working directory on a virtual display."""
+    """The real binary, or a command that ends in it, started in a working
+    directory on a virtual display."""
 
-    def __init__(self, display, cwd, env=None):
+    def __init__(self, display, cwd, env=None, command=None):
         self.display = display
         self.process = subprocess.Popen(
-            [BINARY], cwd=cwd, env=display.env(**(env or {})),
+            command or [BINARY], cwd=cwd, env=display.env(**(env or {})),
             stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         self.window = None
 
@@ -193,3 +194,13 @@ class ProgramTestCase(unittest.TestCase):
         program.find_window()
         program.settle()
         return program
+
+
+def frozen_clock(seconds=0.0):
+    """Environment that stops the program's clock, so every frame is the same picture."""
+    return {"LD_PRELOAD": os.environ["FROZEN_CLOCK_LIBRARY"],
+            "PELVARIN_TEST_CLOCK": repr(float(seconds)),
+            # A preloaded helper is fine beside the sanitizer runtime.
+            "ASAN_OPTIONS": "verify_asan_link_order=0:" + os.environ.get("ASAN_OPTIONS", ""),
+            # Pixel comparisons need the same rasterisation on every machine.
+            "LP_NATIVE_VECTOR_WIDTH": "128"}
