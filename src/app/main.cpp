@@ -8,16 +8,7 @@
 #include "app/gl.h"
 #include "app/interaction.h"
 #include "app/scene_operations.h"
-
-namespace {
-constexpr int windowWidth = 800;
-constexpr int windowHeight = 600;
-constexpr const char* windowTitle = "Pelvarin";
-constexpr float clearRed = 0.2f;
-constexpr float clearGreen = 0.3f;
-constexpr float clearBlue = 0.3f;
-constexpr float clearAlpha = 1.0f;
-}  // namespace
+#include "app/window_settings.h"
 
 int main() {
     // Initialisation. GLFW and window failures are silent by design: no
@@ -42,7 +33,7 @@ int main() {
     std::printf("%s\n", reinterpret_cast<const char*>(glGetString(GL_VERSION)));
 
     createScene();
-    glClearColor(clearRed, clearGreen, clearBlue, clearAlpha);
+    glClearColor(clearColour.red, clearColour.green, clearColour.blue, clearColour.alpha);
     glfwSetKeyCallback(window, onKey);
 
     // Main loop, until Esc or the window system asks the window to close.

@@ -18,13 +18,14 @@
 #include "app/gl.h"
 #include "app/interaction.h"
 #include "app/scene_operations.h"
+#include "app/window_settings.h"
 #include "support/fixture_images.h"
 #include "support/gl_context.h"
 
 namespace {
 
-constexpr int width = 800;
-constexpr int height = 600;
+constexpr int width = windowWidth;
+constexpr int height = windowHeight;
 
 struct Frame {
     std::vector<unsigned char> rgb;  // bottom row first, as GL reads it
@@ -80,7 +81,7 @@ protected:
         std::filesystem::current_path(PELVARIN_SOURCE_DIR);
         glEnable(GL_DEPTH_TEST);
         startupOutput = captureStdout(createScene);
-        glClearColor(0.2f, 0.3f, 0.3f, 1.0f);
+        glClearColor(clearColour.red, clearColour.green, clearColour.blue, clearColour.alpha);
         // llvmpipe compiles its shader variants on first use; without a warm-up
         // that pause would fall between two objects' clock reads and turn them.
         for (const int cubeMode : {0, 1}) {

@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "app/gl.h"
+#include "app/window_settings.h"
 
 namespace {
 GLFWwindow* window = nullptr;
@@ -24,7 +25,7 @@ bool createTestContext() {
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
     glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
     glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-    window = glfwCreateWindow(800, 600, "Pelvarin test", nullptr, nullptr);
+    window = glfwCreateWindow(windowWidth, windowHeight, "Pelvarin test", nullptr, nullptr);
     if (window == nullptr) {
         glfwTerminate();
         return false;

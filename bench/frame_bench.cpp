@@ -1,0 +1,152 @@
+//  frame_bench.cpp
+//  Whole frames of the program on the real driver, beside a bare loop that
+//  only clears and swaps the same window.
+//
+//    pelvarin_frame_bench [report [FRAMES [ROUNDS [STARTS]]]]
+//        median frame time per view and its ratio to the bare loop, then the
+//        time from process start to the first swapped frame and the peak
+//        resident memory, program beside bare loop, each from its own process
+//    pelvarin_frame_bench start bare|scene START_NS FRAMES
+//        one such process (started by report with the fork's clock reading)
+//    pelvarin_frame_bench loop VIEW FRAMES
+//        FRAMES frames of one view and nothing else, for instruction counting
+//
+//  llvmpipe runs on the calling thread (LP_NUM_THREADS=0) unless the
+//  environment says otherwise, so figures compare across machines.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/gl.h"
+#include "frame_views.h"
+#include "program_window.h"
+#include "start_process.h"
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
+}
+
+int runLoop(const View& view, int frames) {
+    GLFWwindow* window = openProgramWindow();
+    if (window == nullptr) {
+        return 1;
+    }
+    startProgram(window, view.scene);
+    selectView(view);
+    for (int frame = 0; frame < frames; ++frame) {
+        drawFrame(window, view, frame);
+    }
+    closeProgram(view.scene);
+    return 0;
+}
+
+void printStarts(int starts, int framesPerView) {
+    std::vector<double> firstFrame[2];
+    std::vector<double> peak[2];
+    const char* modes[2] = {"bare", "scene"};
+    // Alternating the two kinds of process spreads any drift of the machine
+    // over both.
+    for (int start = 0; start < starts; ++start) {
+        for (int kind = 0; kind < 2; ++kind) {
+            StartFigures figures;
+            if (!measureStart(modes[kind], framesPerView, figures)) {
+                std::fprintf(stderr, "pelvarin_frame_bench: the %s process failed\n", modes[kind]);
+                std::exit(1);
+            }
+            firstFrame[kind].push_back(figures.firstFrameMs);
+            peak[kind].push_back(figures.peakMib);
+        }
+    }
+    const double bareFirst = median(firstFrame[0]);
+    const double sceneFirst = median(firstFrame[1]);
+    const double barePeak = median(peak[0]);
+    const double scenePeak = median(peak[1]);
+    std::printf("\nwhole program, median of %d processes each\n", starts);
+    std::printf("%-18s %16s %14s\n", "", "first frame ms", "peak RSS MiB");
+    std::printf("%-18s %16.1f %14.1f\n", "bare loop", bareFirst, barePeak);
+    std::printf("%-18s %16.1f %14.1f\n", "program", sceneFirst, scenePeak);
+    std::printf("%-18s %16.2f %+14.1f\n", "program vs bare", sceneFirst / bareFirst,
+                scenePeak - barePeak);
+}
+
+// Views are interleaved round by round, so a change in the machine's speed
+// during the run falls on all of them alike.
+int runReport(int frames, int rounds, int starts) {
+    GLFWwindow* window = openProgramWindow();
+    if (window == nullptr) {
+        std::fprintf(stderr, "pelvarin_frame_bench: no OpenGL 3.3 core window\n");
+        return 1;
+    }
+    startProgram(window, true);
+    std::printf("800 x 600, %s, LP_NUM_THREADS=%s\n",
+                reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
+                std::getenv("LP_NUM_THREADS"));
+    std::printf("%d rounds of %d frames per view, views interleaved\n\n", rounds, frames);
+
+    std::vector<const View*> views = {&bareView};
+    for (std::size_t v = 0; v < sceneViewCount; ++v) {
+        views.push_back(&sceneViews[v]);
+    }
+    constexpr int warmUpFrames = 3;
+    std::vector<std::vector<double>> milliseconds(views.size());
+    for (int round = 0; round < rounds; ++round) {
+        for (std::size_t v = 0; v < views.size(); ++v) {
+            selectView(*views[v]);
+            for (int frame = 0; frame < warmUpFrames; ++frame) {
+                drawFrame(window, *views[v], frame);
+            }
+            for (int frame = 0; frame < frames; ++frame) {
+                const Clock::time_point begin = Clock::now();
+                drawFrame(window, *views[v], frame);
+                const std::chrono::duration<double, std::milli> spent = Clock::now() - begin;
+                milliseconds[v].push_back(spent.count());
+            }
+        }
+    }
+    closeProgram(true);
+
+    std::printf("%-18s %10s %8s\n", "view", "median ms", "/ bare");
+    const double bare = median(milliseconds[0]);
+    for (std::size_t v = 0; v < views.size(); ++v) {
+        const double value = median(milliseconds[v]);
+        std::printf("%-18s %10.3f %8.2f\n", views[v]->name, value, value / bare);
+    }
+    std::fflush(stdout);
+    // Each start is a process of its own, forked with no window open here.
+    printStarts(starts, std::max(1, frames / 4));
+    return 0;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("LP_NUM_THREADS", "0", 0);
+    const std::string mode = argc > 1 ? argv[1] : "report";
+    auto number = [&](int index, int fallback) {
+        return argc > index ? std::max(1, std::atoi(argv[index])) : fallback;
+    };
+    if (mode == "report") {
+        return runReport(number(2, 40), number(3, 5), number(4, 5));
+    }
+    if (mode == "start" && argc == 5 &&
+        (std::strcmp(argv[2], "bare") == 0 || std::strcmp(argv[2], "scene") == 0)) {
+        return runStartProcess(std::strcmp(argv[2], "scene") == 0, std::atoll(argv[3]),
+                               number(4, 1));
+    }
+    if (mode == "loop" && argc == 4 && findView(argv[2]) != nullptr) {
+        return runLoop(*findView(argv[2]), number(3, 1));
+    }
+    std::fprintf(stderr,
+                 "usage: pelvarin_frame_bench [report [FRAMES [ROUNDS [STARTS]]]]\n"
+                 "       pelvarin_frame_bench start bare|scene START_NS FRAMES\n"
+                 "       pelvarin_frame_bench loop VIEW FRAMES\n");
+    return 2;
+}

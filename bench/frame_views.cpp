@@ -1,0 +1,54 @@
+//  frame_views.cpp
+//  The bare loop and the scene's views, drawn through the program's own frame.
+#include "frame_views.h"
+
+#include <cstring>
+
+#include "app/frame_loop.h"
+#include "app/gl.h"
+#include "app/interaction.h"
+
+namespace {
+// A tenth of a second between poses turns each object by 0.1 radian.
+constexpr double secondsPerPose = 0.1;
+}  // namespace
+
+const View bareView = {"bare", false, 1, 0, false};
+
+const View sceneViews[] = {
+    {"quads-1", true, 1, 0, false},        {"quads-2", true, 2, 0, false},
+    {"quads-3", true, 3, 0, false},        {"cubes-1", true, 1, 1, false},
+    {"cubes-2", true, 2, 1, false},        {"cubes-3", true, 3, 1, false},
+    {"quads-wireframe", true, 1, 0, true}, {"cubes-wireframe", true, 1, 1, true},
+};
+
+const std::size_t sceneViewCount = sizeof(sceneViews) / sizeof(sceneViews[0]);
+
+const View* findView(const char* name) {
+    if (std::strcmp(name, bareView.name) == 0) {
+        return &bareView;
+    }
+    for (const View& view : sceneViews) {
+        if (std::strcmp(name, view.name) == 0) {
+            return &view;
+        }
+    }
+    return nullptr;
+}
+
+void selectView(const View& view) {
+    interaction.renderingType = view.renderingType;
+    interaction.cubeMode = view.cubeMode;
+    interaction.wireframeHeld = view.wireframe;
+}
+
+void drawFrame(GLFWwindow* window, const View& view, int pose) {
+    glfwSetTime(pose * secondsPerPose);
+    if (view.scene) {
+        renderFrame();
+    } else {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    glfwSwapBuffers(window);
+    glfwPollEvents();
+}
