@@ -42,6 +42,9 @@ class VirtualDisplay:
     def env(self, **extra):
         env = dict(os.environ)
         env["DISPLAY"] = self.name
+        # Many programs draw at once while the suite runs in parallel; a few
+        # rasteriser threads each keep the machine from thrashing.
+        env.setdefault("LP_NUM_THREADS", "2")
         env.update(extra)
         return env
 
@@ -124,6 +127,28 @@ class RunningProgram:
         assert len(raw) == 3 * width * height, "screenshot of unexpected size"
         return Screenshot(width, height, raw)
 
+    def wait_until_drawn(self, timeout=STARTUP_TIMEOUT):
+        """Waits for the first frame: until then the window holds no clear colour."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if bytes(BACKGROUND) in self.screenshot().rgb:
+                return
+            time.sleep(0.1)
+        raise AssertionError("the program drew no frame")
+
+    def wait_for_change(self, before, timeout=20.0):
+        """The first screenshot that differs from an earlier one: the frame after an input.
+        Polling instead of sleeping keeps the tests right on a busy machine."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            shot = self.screenshot()
+            if shot.difference(before) > 0.001:
+                # The frame may have been caught half-copied; one more settles it.
+                time.sleep(0.1)
+                return self.screenshot()
+            time.sleep(0.05)
+        raise AssertionError("the picture did not change")
+
     def settle(self, seconds=0.4):
         """Gives the program time to draw a few frames after an input."""
         time.sleep(seconds)
@@ -167,6 +192,15 @@ def driver_version(display):
     raise AssertionError("glxinfo reports no core profile")
 
 
+def copy_data_files(workdir):
+    """Puts the four files the program reads into a working directory."""
+    for name in DATA_FILES:
+        source = os.path.join(SOURCE_DIR, name)
+        if os.path.exists(source):
+            os.makedirs(os.path.dirname(os.path.join(workdir, name)), exist_ok=True)
+            shutil.copyfile(source, os.path.join(workdir, name))
+
+
 class ProgramTestCase(unittest.TestCase):
     """A test with a fresh virtual display and a scratch copy of the data files."""
 
@@ -178,11 +212,7 @@ class ProgramTestCase(unittest.TestCase):
         self.addCleanup(self.display.close)
         self.workdir = tempfile.mkdtemp(prefix="pelvarin-e2e-")
         self.addCleanup(shutil.rmtree, self.workdir, True)
-        for name in DATA_FILES:
-            source = os.path.join(SOURCE_DIR, name)
-            if os.path.exists(source):
-                os.makedirs(os.path.dirname(os.path.join(self.workdir, name)), exist_ok=True)
-                shutil.copyfile(source, os.path.join(self.workdir, name))
+        copy_data_files(self.workdir)
 
     def start(self, env=None):
         program = RunningProgram(self.display, self.workdir, env)
@@ -192,6 +222,7 @@ class ProgramTestCase(unittest.TestCase):
     def start_with_window(self, env=None):
         program = self.start(env)
         program.find_window()
+        program.wait_until_drawn()
         program.settle()
         return program
 

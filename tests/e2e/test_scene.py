@@ -4,6 +4,7 @@ Most tests stop the program's clock so that pictures taken before and after
 a key press can be compared exactly; one lets it run to see the spin."""
 
 import os
+import time
 import unittest
 
 from harness import BACKGROUND, ProgramTestCase, driver_version, frozen_clock, run_tool
@@ -18,10 +19,9 @@ class FrozenScene(ProgramTestCase):
         self.program = self.start_with_window(env=frozen_clock(0.6))
         self.first = self.program.screenshot()
 
-    def after_key(self, key):
+    def after_key(self, key, before):
         self.program.key(key)
-        self.program.settle()
-        return self.program.screenshot()
+        return self.program.wait_for_change(before)
 
     def test_objects_are_drawn_over_the_background(self):
         background = self.first.count(BACKGROUND)
@@ -31,18 +31,18 @@ class FrozenScene(ProgramTestCase):
         self.assertEqual((status, stdout), (0, driver_version(self.display) + "\n"))
 
     def test_s_switches_to_cubes_and_back(self):
-        cubes = self.after_key("s")
+        cubes = self.after_key("s", self.first)
         self.assertGreater(self.first.difference(cubes), 0.05)
         # A cube's outline contains the outline of the square through its middle.
         self.assertLess(cubes.count(BACKGROUND), self.first.count(BACKGROUND))
-        quads = self.after_key("s")
+        quads = self.after_key("s", cubes)
         self.assertLess(self.first.difference(quads), SAME)
         self.assertEqual(self.program.quit()[0], 0)
 
     def test_r_changes_the_picture_and_three_presses_return(self):
         pictures = [self.first]
         for _ in range(3):
-            pictures.append(self.after_key("r"))
+            pictures.append(self.after_key("r", pictures[-1]))
         for a in range(3):
             for b in range(a + 1, 3):
                 self.assertGreater(pictures[a].difference(pictures[b]), 0.02,
@@ -52,13 +52,11 @@ class FrozenScene(ProgramTestCase):
 
     def test_p_shows_outlines_while_held(self):
         self.program.key_down("p")
-        self.program.settle()
-        held = self.program.screenshot()
+        held = self.program.wait_for_change(self.first)
         self.program.settle()
         still_held = self.program.screenshot()
         self.program.key_up("p")
-        self.program.settle()
-        released = self.program.screenshot()
+        released = self.program.wait_for_change(held)
         # Outlines leave most of each object's inside at the background colour.
         self.assertGreater(held.count(BACKGROUND), self.first.count(BACKGROUND) + 30000)
         self.assertLess(held.difference(still_held), SAME)
@@ -67,8 +65,12 @@ class FrozenScene(ProgramTestCase):
 
     def test_resizing_keeps_the_picture_in_the_first_viewport(self):
         run_tool(self.display, "xdotool", "windowsize", "--sync", self.program.window, "1000", "700")
-        self.program.settle()
         resized = self.program.screenshot()
+        deadline = time.monotonic() + 20
+        # The first frame after the resize is the first with the new size's full background.
+        while resized.count(BACKGROUND, region=(800, 0, 1000, 700)) < 200 * 700 and time.monotonic() < deadline:
+            time.sleep(0.1)
+            resized = self.program.screenshot()
         self.assertEqual((resized.width, resized.height), (1000, 700))
         # GL's origin is the bottom left corner: the old picture now sits 100 rows down.
         moved = 0
@@ -86,8 +88,7 @@ class RunningScene(ProgramTestCase):
     def test_objects_spin_with_the_clock(self):
         program = self.start_with_window()
         before = program.screenshot()
-        program.settle(0.5)
-        after = program.screenshot()
+        after = program.wait_for_change(before)
         self.assertGreater(before.difference(after), 0.01)
         status, stdout, _ = program.quit()
         self.assertEqual((status, stdout), (0, driver_version(self.display) + "\n"))

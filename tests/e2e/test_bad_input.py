@@ -1,0 +1,247 @@
+"""The real program started on broken, odd and hostile data files: each case
+must print exactly its messages after the version line, keep drawing in its
+window and end with status 0 on a real Esc. The cases run side by side, each
+on a virtual display and in a working directory of its own."""
+
+import os
+import random
+import re
+import shutil
+import struct
+import subprocess
+import tempfile
+import unittest
+import zlib
+from concurrent.futures import ThreadPoolExecutor
+
+from harness import RunningProgram, VirtualDisplay, copy_data_files, driver_version, run_tool
+
+VERTEX, FRAGMENT = "Pelvarin_shader.vs", "Pelvarin_shader.fs"
+IMAGE1, IMAGE2 = "resources/image_icon1.jpg", "resources/image_icon2_w_transparency.png"
+FILE_MESSAGE = "ERROR::SHADER::FILE_NOT_SUCCESSFULLY_READ: basic_ios::clear: iostream error\n"
+SEPARATOR = " -- --------------------------------------------------- -- \n"
+# Mesa's logs for an empty source and for linking a shader that did not compile.
+EMPTY_SOURCE_LOG = "0:1(1): error: syntax error, unexpected end of file\n"
+UNCOMPILED_LOG = "error: linking with uncompiled/unspecialized shader"
+ANY_COMPILE_LOG = re.compile(r"(?:0:\d+\(\d+\): (?:preprocessor )?error: [^\n]*\n)+")
+END_OF_FILE_LOG = re.compile(r"0:\d+\(\d+\): error: syntax error, unexpected end of file[^\n]*\n")
+
+OWN_VERTEX = b"""#version 330 core
+layout (location = 0) in vec3 position;
+layout (location = 1) in vec3 colour;
+layout (location = 2) in vec2 textureCoordinate;
+uniform mat4 model;
+uniform mat4 view;
+uniform mat4 projection;
+out vec2 texCoord;
+void main()
+{
+    gl_Position = projection * view * model * vec4(position, 1.0);
+    texCoord = textureCoordinate + colour.xy * 0.0;
+}
+"""
+OWN_FRAGMENT = b"""#version 330 core
+in vec2 texCoord;
+uniform sampler2D texture1;
+uniform sampler2D texture2;
+uniform int renderingType;
+out vec4 fragColour;
+void main()
+{
+    fragColour = mix(texture(texture1, texCoord), texture(texture2, texCoord), 0.5);
+    fragColour.r += float(renderingType) * 0.1;
+}
+"""
+
+
+def build(kind, log):
+    """One build-error message: its lead line, the driver's log, the separator."""
+    lead = ("ERROR::PROGRAM_LINKING_ERROR" if kind == "PROGRAM"
+            else "ERROR::SHADER_COMPILATION_ERROR")
+    return ["%s of type: %s\n" % (lead, kind), log, "\n" + SEPARATOR]
+
+
+def compile_failure(path, log):
+    return build("VERTEX" if path == VERTEX else "FRAGMENT", log) + build("PROGRAM", UNCOMPILED_LOG)
+
+
+def png(width, height, colour_type, depth=8, rows=None):
+    """A PNG with right CRCs; rows defaults to a pattern of the right size."""
+    channels = {0: 1, 2: 3, 4: 2, 6: 4}[colour_type]
+    if rows is None:
+        stride = width * channels * depth // 8
+        rows = b"".join(b"\0" + bytes((x * 7 + y * 13) % 256 for x in range(stride))
+                        for y in range(height))
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(
+            ">I", zlib.crc32(kind + data))
+    header = struct.pack(">IIBBBBB", width, height, depth, colour_type, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows))
+            + chunk(b"IEND", b""))
+
+
+def magick(*args):
+    """An image in a format ImageMagick writes, as bytes."""
+    return subprocess.run(["convert", *args], check=True, capture_output=True, timeout=60).stdout
+
+
+def long_log_fragment():
+    """A fragment shader with a hundred errors, so that the log runs past 1023 characters."""
+    uses = b"".join(b"    fragColour.r += missing%d;\n" % i for i in range(100))
+    return OWN_FRAGMENT.replace(b"}\n", uses + b"}\n")
+
+
+def data_file_cases():
+    cases = []
+    for path in (VERTEX, FRAGMENT, IMAGE1, IMAGE2):
+        if path in (IMAGE1, IMAGE2):
+            message = ["Failed to load texture %s\n" % ("1" if path == IMAGE1 else "2")]
+            broken = {kind: message for kind in ("missing", "empty", "directory", "random",
+                                                 "truncated")}
+        else:
+            empty = compile_failure(path, EMPTY_SOURCE_LOG)
+            broken = {"missing": [FILE_MESSAGE] + build("VERTEX", EMPTY_SOURCE_LOG)
+                      + build("FRAGMENT", EMPTY_SOURCE_LOG)
+                      # Mesa notes each shader that did not compile.
+                      + build("PROGRAM", UNCOMPILED_LOG * 2),
+                      "empty": empty, "directory": empty,
+                      "random": compile_failure(path, ANY_COMPILE_LOG),
+                      "truncated": compile_failure(path, END_OF_FILE_LOG)}
+        for kind, expected in broken.items():
+            cases.append(("%s %s" % (kind, path), {path: kind}, expected))
+    return cases
+
+
+def image_cases(max_size):
+    enormous = png(32768, 16384, 0, 16, rows=b"\0")
+    huge_within_limit = png(max_size, max_size, 0, 16, rows=b"\0")
+    too_wide = png(max_size + 1, 1, 2)
+    fail1, fail2 = ["Failed to load texture 1\n"], ["Failed to load texture 2\n"]
+    return [
+        ("1x1 images", {IMAGE1: magick("-size", "1x1", "xc:#c08040", "jpg:-"),
+                        IMAGE2: png(1, 1, 6)}, []),
+        ("odd widths", {IMAGE1: magick("-size", "333x77", "gradient:red-blue", "jpg:-"),
+                        IMAGE2: png(333, 77, 6)}, []),
+        ("grey-scale", {IMAGE1: magick("-size", "64x48", "gradient:", "-colorspace", "Gray",
+                                       "jpg:-"), IMAGE2: png(31, 17, 0)}, []),
+        ("progressive JPEG", {IMAGE1: magick("-size", "96x64", "plasma:fractal", "-seed", "1",
+                                             "-interlace", "JPEG", "jpg:-")}, []),
+        ("16-bit PNGs", {IMAGE1: png(5, 3, 2, 16), IMAGE2: png(7, 2, 6, 16)}, []),
+        ("first with alpha, second without", {IMAGE1: png(9, 9, 6), IMAGE2: png(9, 9, 2)}, []),
+        ("grey with alpha second", {IMAGE2: png(10, 6, 4)}, []),
+        ("wider than the driver allows", {IMAGE1: too_wide, IMAGE2: too_wide}, fail1 + fail2),
+        ("header claims 32768 x 16384", {IMAGE1: enormous, IMAGE2: enormous}, fail1 + fail2),
+        # Within the size limit: the first has no pixel data to decode, the
+        # second would need more bytes at 16 bits x 4 channels than an int holds.
+        ("16-bit headers at the size limit", {IMAGE1: huge_within_limit,
+                                              IMAGE2: huge_within_limit}, fail1 + fail2),
+        ("GIF and BMP", {IMAGE1: magick("-size", "8x8", "xc:red", "gif:-"),
+                         IMAGE2: magick("-size", "8x8", "xc:blue", "bmp:-")}, fail1 + fail2),
+    ]
+
+
+def shader_cases():
+    nul_cut = OWN_VERTEX + b"\0 this is no GLSL at all {"
+    link = OWN_VERTEX.replace(b"void main()", b"vec4 wobble(vec4 p);\nvoid main()").replace(
+        b"gl_Position = projection", b"gl_Position = wobble(projection").replace(
+        b"1.0);", b"1.0));")
+    broken = OWN_FRAGMENT.replace(b"float(renderingType) * 0.1", b"missingName")
+    comments = OWN_VERTEX + b"// the same comment again and again, to make a long file\n" * 360000
+    return [
+        ("own shader pair", {VERTEX: OWN_VERTEX, FRAGMENT: OWN_FRAGMENT}, []),
+        ("no newline at the end", {VERTEX: OWN_VERTEX.rstrip(), FRAGMENT: OWN_FRAGMENT.rstrip()},
+         []),
+        ("compile error", {VERTEX: OWN_VERTEX, FRAGMENT: broken},
+         compile_failure(FRAGMENT, "0:10(18): error: `missingName' undeclared\n")),
+        ("link error", {VERTEX: link, FRAGMENT: OWN_FRAGMENT},
+         build("PROGRAM", "error: unresolved reference to function `wobble'\n")),
+        # The source goes to the driver NUL-terminated, so it ends at the NUL.
+        ("NUL after a whole shader", {VERTEX: nul_cut, FRAGMENT: OWN_FRAGMENT}, []),
+        ("NUL first", {VERTEX: b"\0" + OWN_VERTEX, FRAGMENT: OWN_FRAGMENT},
+         compile_failure(VERTEX, EMPTY_SOURCE_LOG)),
+        ("log past 1023 characters", {VERTEX: OWN_VERTEX, FRAGMENT: long_log_fragment()},
+         compile_failure(FRAGMENT, re.compile(r"(?=0:\d+\(\d+\): error: )[\s\S]{1023}"))),
+        ("20 MB of comments", {VERTEX: comments, FRAGMENT: OWN_FRAGMENT}, []),
+    ]
+
+
+def prepare(workdir, path, content):
+    """Puts one data file in place: bytes as they are, or broken as named."""
+    target = os.path.join(workdir, path)
+    with open(target, "rb") as file:
+        original = file.read()
+    os.remove(target)
+    if content == "missing":
+        return
+    if content == "directory":
+        os.mkdir(target)
+        return
+    if content == "random":
+        content = random.Random(path).randbytes(len(original))
+    elif content == "empty":
+        content = b""
+    elif content == "truncated":
+        content = original[:len(original) // 2]
+    with open(target, "wb") as file:
+        file.write(content)
+
+
+def run_case(files):
+    """Starts the program on the case's files; returns (status, stdout, failure)."""
+    display = VirtualDisplay()
+    workdir = tempfile.mkdtemp(prefix="pelvarin-bad-input-")
+    program = None
+    try:
+        copy_data_files(workdir)
+        for path, content in files.items():
+            prepare(workdir, path, content)
+        program = RunningProgram(display, workdir)
+        program.find_window()
+        program.wait_until_drawn()
+        shot = program.screenshot()
+        if (shot.width, shot.height) != (800, 600):
+            return None, "", "window of %d x %d" % (shot.width, shot.height)
+        status, stdout, _ = program.quit()
+        return status, stdout, None
+    except (AssertionError, subprocess.SubprocessError) as failure:
+        return None, "", str(failure)
+    finally:
+        if program:
+            program.kill()
+        shutil.rmtree(workdir, True)
+        display.close()
+
+
+def max_texture_size(display):
+    """GL_MAX_TEXTURE_SIZE of the core profile, as glxinfo lists its limits."""
+    info = run_tool(display, "glxinfo", "-l").stdout
+    core = info[info.index("OpenGL core profile limits:"):]
+    return int(re.search(r"GL_MAX_TEXTURE_SIZE = (\d+)", core).group(1))
+
+
+class BadInput(unittest.TestCase):
+    def test_every_case_prints_its_messages_and_keeps_running(self):
+        display = VirtualDisplay()
+        try:
+            version, max_size = driver_version(display), max_texture_size(display)
+        finally:
+            display.close()
+        cases = data_file_cases() + image_cases(max_size) + shader_cases()
+        with ThreadPoolExecutor(max_workers=min(8, os.cpu_count() or 1)) as pool:
+            results = list(pool.map(lambda case: run_case(case[1]), cases))
+        for (name, _, expected), (status, stdout, failure) in zip(cases, results):
+            with self.subTest(name):
+                self.assertIsNone(failure)
+                self.assertEqual(status, 0)
+                parts = [version + "\n"] + expected
+                if all(isinstance(part, str) for part in parts):
+                    self.assertEqual(stdout, "".join(parts))
+                else:
+                    pattern = "".join(part.pattern if isinstance(part, re.Pattern)
+                                      else re.escape(part) for part in parts)
+                    self.assertRegex(stdout, "^%s$" % pattern)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,292 @@
+"""Every OpenGL call the real program makes, recorded with apitrace during a
+run in which S, R and a held P are pressed for real: the start-up sequence
+call by call, each frame's calls and matrices, the shutdown, and a replay of
+the recording that the driver accepts without a single GL error."""
+
+import math
+import os
+import re
+import struct
+import subprocess
+import time
+import unittest
+
+from harness import BINARY, ProgramTestCase, RunningProgram, driver_version
+from gl_trace import expect, mismatch, read_calls
+
+OBJECT_POSITIONS = [
+    (0.0, 0.0, 0.0), (2.0, 5.0, -15.0), (-1.5, -2.2, -2.5), (-3.8, -2.0, -12.3),
+    (2.4, -0.4, -3.5), (-1.7, 3.0, -7.5), (1.3, -2.0, -2.5), (1.5, 2.0, -2.5),
+    (1.5, 0.2, -1.5), (-1.3, 1.0, -1.5)]
+OBJECT_AXES = [
+    (-0.618, 0.471, 0.63), (0.061, -0.979, 0.193), (-0.061, 0.988, -0.141),
+    (0.849, -0.328, 0.413), (0.201, 0.933, 0.298), (-0.488, 0.859, -0.154),
+    (-0.439, -0.57, -0.695), (-0.157, 0.793, -0.589), (0.424, 0.727, 0.541),
+    (-0.461, 0.384, 0.8)]
+ANGLE_STEP = 20.0 * 0.017453292
+VIEW = "{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, -3, 0, 0, 0, 1}"
+# glretrace's two notes about windows it makes itself are no GL errors.
+REPLAY_NOTE = re.compile(r"^\d+: warning: unsupported glX(Create|Destroy)Window call$")
+
+
+def float32(value):
+    return struct.unpack("f", struct.pack("f", value))[0]
+
+
+def perspective_text():
+    """perspective(0.1, 100, 0.7853975, 1.333333) worked out in single
+    precision step by step, as apitrace prints it (seven significant digits)."""
+    near, far, fov, aspect = float32(0.1), float32(100.0), float32(0.7853975), float32(1.333333)
+    focal = float32(1.0 / float32(math.tan(float32(fov * 0.5))))
+    depth = float32(1.0 / float32(far - near))
+    elements = [0.0] * 16
+    elements[0], elements[5] = focal, float32(focal * aspect)
+    elements[10] = float32(-float32(near + far) * depth)
+    elements[11] = float32(-float32(float32(near + near) * far) * depth)
+    elements[14] = -1.0
+    return "{%s}" % ", ".join("%.7g" % value for value in elements)
+
+
+def matrix(text):
+    return [float(number) for number in text.strip("{}").split(",")]
+
+
+def buffer_with_attributes(target, name, size, attributes):
+    calls = [expect("glBindBuffer", target=target, buffer=name),
+             expect("glBufferData", target=target, size=size, data="blob(%s)" % size,
+                    usage="GL_STATIC_DRAW")]
+    for index, components, stride, offset in attributes:
+        calls += [expect("glVertexAttribPointer", index=index, size=components, type="GL_FLOAT",
+                         normalized="GL_FALSE", stride=stride, pointer=offset),
+                  expect("glEnableVertexAttribArray", index=index)]
+    return calls
+
+
+def texture(number, upload_format):
+    n = str(number)
+    parameters = [("GL_TEXTURE_WRAP_S", "GL_REPEAT"), ("GL_TEXTURE_WRAP_T", "GL_REPEAT"),
+                  ("GL_TEXTURE_MIN_FILTER", "GL_LINEAR"), ("GL_TEXTURE_MAG_FILTER", "GL_LINEAR")]
+    return ([expect("glGenTextures", n="1", textures="&<texture%s>" % n),
+             expect("glBindTexture", target="GL_TEXTURE_2D", texture="<texture%s>" % n)]
+            + [expect("glTexParameteri", target="GL_TEXTURE_2D", pname=p, param=v)
+               for p, v in parameters]
+            # The loader asks the driver's size limit before decoding.
+            + [expect("glGetIntegerv", pname="GL_MAX_TEXTURE_SIZE", params="&*"),
+               expect("glTexImage2D", target="GL_TEXTURE_2D", level="0",
+                      internalformat=upload_format, width="<width%s>" % n,
+                      height="<height%s>" % n, border="0", format=upload_format,
+                      type="GL_UNSIGNED_BYTE", pixels="blob(<bytes%s>)" % n),
+               expect("glGenerateMipmap", target="GL_TEXTURE_2D")])
+
+
+def shader(kind, name):
+    return [expect("glCreateShader", "<%s>" % name, type=kind),
+            expect("glShaderSource", shader="<%s>" % name, count="1", string="&*", length="NULL"),
+            expect("glCompileShader", shader="<%s>" % name),
+            expect("glGetShaderiv", shader="<%s>" % name, pname="GL_COMPILE_STATUS", params="&1")]
+
+
+def uniform(name, key):
+    return expect("glGetUniformLocation", "<%s>" % key, program="<program>", name='"%s"' % name)
+
+
+def matrix_upload(key, value="*"):
+    return expect("glUniformMatrix4fv", location="<%s>" % key, count="1", transpose="GL_TRUE",
+                  value=value)
+
+
+quad_buffers = ["<quadPositions>", "<quadColours>", "<quadTexCoords>", "<quadIndices>"]
+cube_buffers = ["<cubeVertices>", "<cubeIndices>"]
+START_UP = (
+    [expect("glEnable", cap="GL_DEPTH_TEST"),
+     expect("glGetString", '"<version>"', name="GL_VERSION")]
+    + shader("GL_VERTEX_SHADER", "vertex") + shader("GL_FRAGMENT_SHADER", "fragment")
+    + [expect("glCreateProgram", "<program>"),
+       expect("glAttachShader", program="<program>", shader="<vertex>"),
+       expect("glAttachShader", program="<program>", shader="<fragment>"),
+       expect("glLinkProgram", program="<program>"),
+       expect("glGetProgramiv", program="<program>", pname="GL_LINK_STATUS", params="&1"),
+       expect("glDeleteShader", shader="<vertex>"),
+       expect("glDeleteShader", shader="<fragment>"),
+       expect("glGenVertexArrays", n="1", arrays="&<quadArray>")]
+    + [expect("glGenBuffers", n="1", buffers="&" + name) for name in quad_buffers]
+    + [expect("glBindVertexArray", array="<quadArray>")]
+    + buffer_with_attributes("GL_ARRAY_BUFFER", "<quadPositions>", "48", [("0", "3", "12", "NULL")])
+    + buffer_with_attributes("GL_ARRAY_BUFFER", "<quadColours>", "48", [("1", "3", "12", "NULL")])
+    + buffer_with_attributes("GL_ARRAY_BUFFER", "<quadTexCoords>", "32", [("2", "2", "8", "NULL")])
+    + buffer_with_attributes("GL_ELEMENT_ARRAY_BUFFER", "<quadIndices>", "24", [])
+    + [expect("glBindVertexArray", array="0"),
+       expect("glGenVertexArrays", n="1", arrays="&<cubeArray>")]
+    + [expect("glGenBuffers", n="1", buffers="&" + name) for name in cube_buffers]
+    + [expect("glBindVertexArray", array="<cubeArray>")]
+    + buffer_with_attributes("GL_ARRAY_BUFFER", "<cubeVertices>", "768", [
+        ("0", "3", "32", "NULL"), ("1", "3", "32", "0xc"), ("2", "2", "32", "0x18")])
+    + buffer_with_attributes("GL_ELEMENT_ARRAY_BUFFER", "<cubeIndices>", "144", [])
+    + [expect("glBindVertexArray", array="0"),
+       expect("glPixelStorei", pname="GL_UNPACK_ALIGNMENT", param="1")]
+    + texture(1, "GL_RGB") + texture(2, "GL_RGBA")
+    + [expect("glUseProgram", program="<program>"),
+       uniform("texture1", "texture1Location"),
+       expect("glUniform1i", location="<texture1Location>", v0="0"),
+       uniform("texture2", "texture2Location"),
+       expect("glUniform1i", location="<texture2Location>", v0="1"),
+       expect("glClearColor", red="0.2", green="0.3", blue="0.3", alpha="1")])
+FRAME = (
+    [expect("glPolygonMode", face="GL_FRONT_AND_BACK", mode="<mode>"),
+     # 0x4100, in the order apitrace names the bits.
+     expect("glClear", mask="GL_DEPTH_BUFFER_BIT | GL_COLOR_BUFFER_BIT"),
+     expect("glUseProgram", program="<program>"),
+     uniform("renderingType", "typeLocation"),
+     expect("glUniform1i", location="<typeLocation>", v0="<renderingType>"),
+     expect("glActiveTexture", texture="GL_TEXTURE0"),
+     expect("glBindTexture", target="GL_TEXTURE_2D", texture="<texture1>"),
+     expect("glActiveTexture", texture="GL_TEXTURE1"),
+     expect("glBindTexture", target="GL_TEXTURE_2D", texture="<texture2>"),
+     uniform("model", "modelLocation"), uniform("view", "viewLocation"),
+     uniform("projection", "projectionLocation"),
+     matrix_upload("viewLocation", VIEW), matrix_upload("projectionLocation", perspective_text()),
+     expect("glBindVertexArray", array="<frameArray>")]
+    + [expect("glUniformMatrix4fv", location="<modelLocation>", count="1", transpose="GL_TRUE",
+              value="*"),
+       expect("glDrawElements", mode="GL_TRIANGLES", count="<indexCount>",
+              type="GL_UNSIGNED_INT", indices="NULL")] * len(OBJECT_POSITIONS)
+    + [expect("glXSwapBuffers", dpy="*", drawable="*")])
+SHUTDOWN = (
+    [expect("glDeleteVertexArrays", n="1", arrays="&<quadArray>")]
+    + [expect("glDeleteBuffers", n="1", buffers="&" + name) for name in quad_buffers]
+    + [expect("glDeleteVertexArrays", n="1", arrays="&<cubeArray>")]
+    + [expect("glDeleteBuffers", n="1", buffers="&" + name) for name in cube_buffers])
+
+
+def match_sequence(test, calls, expected, bindings, what):
+    test.assertEqual([call.name for call in calls], [name for name, _, _ in expected], what)
+    for call, entry in zip(calls, expected):
+        problem = mismatch(call, entry, bindings)
+        if problem:
+            test.fail("%s: %s" % (what, problem))
+
+
+def runs(values):
+    """The values with each run of equal neighbours cut down to one."""
+    return [value for i, value in enumerate(values) if i == 0 or values[i - 1] != value]
+
+
+def object_angle(model, axis):
+    """The angle about the given axis of the model matrix's rotation part, from
+    its trace and its skew part, which hold (|a|^2 k + 3c) and 2 s a."""
+    r = [model[0:3], model[4:7], model[8:11]]
+    length2 = sum(a * a for a in axis)
+    cosine = (r[0][0] + r[1][1] + r[2][2] - length2) / (3 - length2)
+    skew = (r[2][1] - r[1][2], r[0][2] - r[2][0], r[1][0] - r[0][1])
+    sine = sum(w * a for w, a in zip(skew, axis)) / (2 * length2)
+    return math.atan2(sine, cosine)
+
+
+def rotation(angle, axis):
+    x, y, z = axis
+    c, s = math.cos(angle), math.sin(angle)
+    k = 1 - c
+    return [x * x * k + c, x * y * k - z * s, x * z * k + y * s,
+            x * y * k + z * s, y * y * k + c, y * z * k - x * s,
+            x * z * k - y * s, y * z * k + x * s, z * z * k + c]
+
+
+class RecordedRun(ProgramTestCase):
+    def record(self):
+        trace_path = os.path.join(self.workdir, "pelvarin.trace")
+        program = RunningProgram(
+            self.display, self.workdir,
+            env={"ASAN_OPTIONS": "verify_asan_link_order=0:" + os.environ.get("ASAN_OPTIONS", "")},
+            command=["apitrace", "trace", "-o", trace_path, BINARY])
+        self.addCleanup(program.kill)
+        started = time.monotonic()
+        program.find_window()
+        pauses = [0.4, 0.4, 0.4, 0.3, 0.4]
+        program.settle(pauses[0])
+        for key, pause in (("s", pauses[1]), ("r", pauses[2])):
+            program.key(key)
+            program.settle(pause)
+        program.key_down("p")
+        program.settle(pauses[3])
+        program.key_up("p")
+        program.settle(pauses[4])
+        status, stdout, _ = program.quit()
+        self.assertEqual((status, stdout), (0, driver_version(self.display) + "\n"))
+        # The window shows before the first frame is drawn, so the frames
+        # span at least every pause after the first and at most the whole run.
+        return trace_path, (sum(pauses[1:]), time.monotonic() - started)
+
+    def check_frames(self, frames, bindings, duration):
+        states, modes, step_errors, first_angles = [], [], [], []
+        for number, frame in enumerate(frames):
+            names = dict(bindings)
+            match_sequence(self, frame, FRAME, names, "frame %d" % number)
+            modes.append(names["mode"])
+            states.append((names["frameArray"], names["indexCount"], names["renderingType"]))
+            angles = []
+            for i, upload in enumerate(frame[15:-1:2]):
+                model = matrix(upload.args["value"])
+                self.assertEqual([float32(model[j]) for j in (3, 7, 11)],
+                                 [float32(v) for v in OBJECT_POSITIONS[i]], "object %d" % i)
+                self.assertEqual(model[12:], [0, 0, 0, 1])
+                angle = object_angle(model, OBJECT_AXES[i])
+                rebuilt = rotation(angle, OBJECT_AXES[i])
+                for got, want in zip(model[0:3] + model[4:7] + model[8:11], rebuilt):
+                    self.assertAlmostEqual(got, want, delta=2e-6, msg="object %d" % i)
+                angles.append(angle)
+            first_angles.append(angles[0])
+            # Each object is 20 degrees ahead of the one before, plus the
+            # little time between their two reads of the clock.
+            step_errors += [(b - a - ANGLE_STEP) % (2 * math.pi)
+                            for a, b in zip(angles, angles[1:])]
+        quad, cube = (bindings["quadArray"], "6"), (bindings["cubeArray"], "36")
+        self.assertEqual(runs(states), [quad + ("1",), cube + ("1",), cube + ("2",)])
+        self.assertEqual(runs(modes), ["GL_FILL", "GL_LINE", "GL_FILL"])
+        self.assertTrue(all(state == cube + ("2",) for state, mode in zip(states, modes)
+                            if mode == "GL_LINE"))
+        step_errors = sorted((e + 1e-5) % (2 * math.pi) - 1e-5 for e in step_errors)
+        self.assertGreater(step_errors[0], -1e-5)
+        self.assertLess(step_errors[-1], 0.5)
+        self.assertLess(step_errors[len(step_errors) // 2], 2e-4)
+        # Object 0 turns at one radian per second of the clock, never backwards.
+        advances = [(b - a) % (2 * math.pi) for a, b in zip(first_angles, first_angles[1:])]
+        self.assertLess(max(advances), 0.5)
+        self.assertTrue(duration[0] <= sum(advances) <= duration[1], (sum(advances), duration))
+
+    def test_calls_of_a_run_with_every_key(self):
+        trace_path, duration = self.record()
+        calls = read_calls(trace_path)
+        names = [call.name for call in calls]
+        self.assertEqual((names.count("glEnable"), names.count("glClearColor")), (1, 1))
+        start, end = names.index("glEnable"), names.index("glClearColor") + 1
+        last_swap = len(names) - 1 - names[::-1].index("glXSwapBuffers")
+        bindings = {"version": driver_version(self.display)}
+
+        with self.subTest("start-up"):
+            match_sequence(self, calls[start:end], START_UP, bindings, "start-up")
+            for n, channels in (("1", 3), ("2", 4)):
+                self.assertEqual(int(bindings["bytes" + n]), channels * int(
+                    bindings["width" + n]) * int(bindings["height" + n]), "texture " + n)
+            self.assertEqual(len({bindings[name[1:-1]] for name in quad_buffers + cube_buffers}), 6)
+        with self.subTest("frames"):
+            frames, frame = [], []
+            for call in calls[end:last_swap + 1]:
+                frame.append(call)
+                if call.name == "glXSwapBuffers":
+                    frames.append(frame)
+                    frame = []
+            self.check_frames(frames, bindings, duration)
+        with self.subTest("shutdown"):
+            match_sequence(self, calls[last_swap + 1:], SHUTDOWN, bindings, "shutdown")
+        with self.subTest("replay"):
+            replay = subprocess.run(["apitrace", "replay", trace_path], env=self.display.env(),
+                                    capture_output=True, text=True, timeout=240)
+            self.assertEqual(replay.returncode, 0, replay.stderr)
+            notes = [line for line in (replay.stdout + replay.stderr).splitlines()
+                     if re.match(r"^\d+: (warning|message):", line) and not REPLAY_NOTE.match(line)]
+            self.assertEqual(notes, [])
+            self.assertIn("Rendered %d frames" % names.count("glXSwapBuffers"), replay.stdout)
+
+
+if __name__ == "__main__":
+    unittest.main()
