@@ -1,0 +1,14 @@
+# Included right after project() by the asan preset (CMAKE_PROJECT_INCLUDE):
+# links keep_gl_driver.c into every target made after this point. Mesa's
+# drivers are one file under several names, so keeping one keeps them all.
+find_file(PELVARIN_GL_DRIVER swrast_dri.so
+    PATHS /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/dri /usr/lib/dri NO_DEFAULT_PATH)
+if(PELVARIN_GL_DRIVER)
+    add_library(pelvarin_keep_gl_driver OBJECT ${CMAKE_CURRENT_LIST_DIR}/keep_gl_driver.c)
+    target_compile_definitions(pelvarin_keep_gl_driver PRIVATE
+        PELVARIN_GL_DRIVER="${PELVARIN_GL_DRIVER}")
+    set_target_properties(pelvarin_keep_gl_driver PROPERTIES POSITION_INDEPENDENT_CODE ON)
+    link_libraries(pelvarin_keep_gl_driver ${CMAKE_DL_LIBS})
+else()
+    message(WARNING "no Mesa driver found: LeakSanitizer may report its memory at exit")
+endif()
