@@ -10,6 +10,7 @@
 #include <iostream>
 
 #include "app/gl.h"
+#include "scene/jpeg_check.h"
 
 const TextureSource textureSources[2] = {
     {"resources/image_icon1.jpg", GL_RGB, 3, "Failed to load texture 1"},
@@ -24,8 +25,12 @@ namespace {
 // driver's limit without a word; so the header alone decides first, and such
 // an image is treated as one that cannot be loaded. Sixteen bits per channel
 // and the larger of the file's and the requested channel counts bound every
-// buffer the decoder makes.
+// buffer the decoder makes. A JPEG's Huffman tables are looked at before
+// even the header is read, because reading it builds them.
 bool headerIsAcceptable(const TextureSource& source) {
+    if (!jpegHuffmanTablesFit(source.path)) {
+        return false;
+    }
     int width = 0;
     int height = 0;
     int fileChannels = 0;

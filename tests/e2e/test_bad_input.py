@@ -138,7 +138,23 @@ def image_cases(max_size):
                                               IMAGE2: huge_within_limit}, fail1 + fail2),
         ("GIF and BMP", {IMAGE1: magick("-size", "8x8", "xc:red", "gif:-"),
                          IMAGE2: magick("-size", "8x8", "xc:blue", "bmp:-")}, fail1 + fail2),
+        # Found by fuzzing the image path: a Huffman table of more than 256
+        # codes, which the decoder would write past its arrays, refused before
+        # decoding; and entropy data that drives the decoder's bit count below
+        # zero, which it survives with nothing to show.
+        ("JPEG with an overfull Huffman table", {IMAGE1: regression("jpeg_huffman_counts_over_256.jpg"),
+                                                 IMAGE2: regression("jpeg_huffman_counts_over_256.jpg")},
+         fail1 + fail2),
+        ("JPEG whose bit count falls below zero", {IMAGE1: regression("jpeg_code_bits_below_zero.jpg"),
+                                                   IMAGE2: regression("jpeg_code_bits_below_zero.jpg")},
+         fail1 + fail2),
     ]
+
+
+def regression(name):
+    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "fuzz_regressions", name),
+              "rb") as file:
+        return file.read()
 
 
 def shader_cases():

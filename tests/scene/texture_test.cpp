@@ -240,6 +240,12 @@ TEST_F(LoadTextures, AnImageThatCannotBeLoadedIsReportedAndLeftWithoutAnImage) {
         {"BMP as the second", false, smallBmp(), false},
         {"GIF as the second", false, smallGif(), false},
         {"BMP as the first", true, smallBmp(), false},
+        // Found by fuzzing: a Huffman table of more than 256 codes, which the
+        // decoder writes past its arrays while merely reading the header.
+        {"JPEG with an overfull Huffman table as the first", true,
+         std::string("\xff\xd8\xff\xc4\x00\xff\x00\xff\x31", 9), false},
+        {"JPEG with an overfull Huffman table as the second", false,
+         std::string("\xff\xd8\xff\xc4\x00\xff\x00\xff\x31", 9), false},
         {"first half of a PNG", false, png.substr(0, png.size() / 2), true},
         {"first half of a JPEG", true, jpeg.substr(0, jpeg.size() / 2), true},
     };
