@@ -3,8 +3,8 @@
 //  independent double-precision reference, never by restating their formulas.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <iterator>
 
@@ -52,8 +52,8 @@ Mat4 sampleMatrix() {
     return m;
 }
 
-constexpr float sceneAngles[] = {0.0f, 0.25f, 0.3490658f, 1.0f, 1.5707964f, 3.1415927f,
-                                 4.712389f, 6.0f, 57.3f, 1234.5f};
+constexpr float sceneAngles[] = {0.0f,       0.25f,     0.3490658f, 1.0f,  1.5707964f,
+                                 3.1415927f, 4.712389f, 6.0f,       57.3f, 1234.5f};
 
 }  // namespace
 
@@ -87,7 +87,8 @@ TEST(Translate, PremultipliesAnyMatrix) {
 }
 
 TEST(Rotate, ZeroAngleReturnsTheMatrixBitForBit) {
-    const Mat4 inputs[] = {identity(), sampleMatrix(), perspective(0.1f, 100.0f, 0.7853975f, 1.333333f)};
+    const Mat4 inputs[] = {identity(), sampleMatrix(),
+                           perspective(0.1f, 100.0f, 0.7853975f, 1.333333f)};
     for (const Vec3 axis : objectAxes) {
         for (const Mat4& m : inputs) {
             const Mat4 turned = rotate(0.0f, axis, m);
@@ -192,7 +193,8 @@ TEST(Rotate, PremultipliesAnyMatrix) {
 
 TEST(Rotate, ThenTranslatePlacesTheObjectCentreExactly) {
     for (std::size_t object = 0; object < objectCount; ++object) {
-        const Mat4 model = translate(rotate(2.7f, objectAxes[object], identity()), objectPositions[object]);
+        const Mat4 model =
+            translate(rotate(2.7f, objectAxes[object], identity()), objectPositions[object]);
         const Vec4d centre = apply(model, 0, 0, 0);
         EXPECT_EQ(centre.v[0], objectPositions[object].x);
         EXPECT_EQ(centre.v[1], objectPositions[object].y);

@@ -37,13 +37,13 @@ std::string huffmanSegment(std::initializer_list<int> counts) {
 
 const std::string startOfImage = bytes({0xFF, 0xD8});
 const std::string fullTable = huffmanSegment({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 255});
-const std::string overfullTable = huffmanSegment({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 255});
+const std::string overfullTable =
+    huffmanSegment({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 255});
 // A comment segment whose text holds what looks like a DHT marker.
 const std::string comment = bytes({0xFF, 0xFE, 0x00, 0x06, 0xFF, 0xC4, 0x7F, 0xFF});
 // A scan header, then entropy-coded data with a stuffed 0xFF and a restart marker.
-const std::string scan =
-    bytes({0xFF, 0xDA, 0x00, 0x08, 0x01, 0x01, 0x00, 0x00, 0x3F, 0x00, 0x12, 0xFF, 0x00, 0x34,
-           0xFF, 0xD0, 0x56});
+const std::string scan = bytes({0xFF, 0xDA, 0x00, 0x08, 0x01, 0x01, 0x00, 0x00, 0x3F, 0x00, 0x12,
+                                0xFF, 0x00, 0x34, 0xFF, 0xD0, 0x56});
 
 class JpegHuffmanTables : public testing::Test {
 protected:
@@ -76,8 +76,8 @@ TEST_F(JpegHuffmanTables, FindsEveryTableTheDecoderWouldBuild) {
         {"257 codes", startOfImage + overfullTable, false},
         {"counts running past the end of the file, which read as zeros",
          bytes({0xFF, 0xD8, 0xFF, 0xC4, 0x00, 0xFF, 0x00, 0xFF, 0x31}), false},
-        {"fill bytes before the markers", bytes({0xFF, 0xFF}) + startOfImage.substr(1) +
-                                              bytes({0xFF}) + overfullTable, false},
+        {"fill bytes before the markers",
+         bytes({0xFF, 0xFF}) + startOfImage.substr(1) + bytes({0xFF}) + overfullTable, false},
         {"second table of one segment overfull",
          [] {
              std::string two = fullTable + overfullTable.substr(4);

@@ -203,7 +203,8 @@ TEST_F(Scene, MatchesTheReferenceImages) {
             if (update) {
                 Picture picture{width, height, 3, {}};
                 for (int y = height - 1; y >= 0; --y) {
-                    picture.pixels.insert(picture.pixels.end(), frame.at(0, y), frame.at(0, y) + 3 * width);
+                    picture.pixels.insert(picture.pixels.end(), frame.at(0, y),
+                                          frame.at(0, y) + 3 * width);
                 }
                 std::ofstream(directory + name, std::ios::binary) << encodePng(picture);
                 continue;

@@ -15,7 +15,8 @@ int main(int argc, char** argv) {
         return RUN_ALL_TESTS();
     }
     if (!createTestContext()) {
-        std::fprintf(stderr, "no OpenGL 3.3 core context: is DISPLAY set to an X server with GLX?\n");
+        std::fprintf(stderr,
+                     "no OpenGL 3.3 core context: is DISPLAY set to an X server with GLX?\n");
         return 1;
     }
     const int result = RUN_ALL_TESTS();
