@@ -6,6 +6,7 @@
 
 #include "app/gl.h"
 #include "app/interaction.h"
+#include "app/program_window.h"
 #include "app/scene_operations.h"
 #include "app/window_settings.h"
 
@@ -13,15 +14,11 @@ GLFWwindow* openProgramWindow() {
     if (!glfwInit()) {
         return nullptr;
     }
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
-    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-    GLFWwindow* window = glfwCreateWindow(windowWidth, windowHeight, windowTitle, nullptr, nullptr);
+    GLFWwindow* window = createProgramWindow();
     if (window == nullptr) {
         glfwTerminate();
         return nullptr;
     }
-    glfwMakeContextCurrent(window);
     if (gladLoadGL(glfwGetProcAddress) == 0) {
         glfwTerminate();
         return nullptr;

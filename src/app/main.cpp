@@ -7,6 +7,7 @@
 #include "app/frame_loop.h"
 #include "app/gl.h"
 #include "app/interaction.h"
+#include "app/program_window.h"
 #include "app/scene_operations.h"
 #include "app/window_settings.h"
 
@@ -16,15 +17,11 @@ int main() {
     if (!glfwInit()) {
         return -1;
     }
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
-    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-    GLFWwindow* window = glfwCreateWindow(windowWidth, windowHeight, windowTitle, nullptr, nullptr);
+    GLFWwindow* window = createProgramWindow();
     if (window == nullptr) {
         glfwTerminate();
         return -1;
     }
-    glfwMakeContextCurrent(window);
     if (gladLoadGL(glfwGetProcAddress) == 0) {
         std::cout << "Failed to initialize GLAD" << std::endl;
         return -1;

@@ -11,7 +11,7 @@
 #include <stdexcept>
 
 #include "app/gl.h"
-#include "app/window_settings.h"
+#include "app/program_window.h"
 
 namespace {
 GLFWwindow* window = nullptr;
@@ -21,16 +21,12 @@ bool createTestContext() {
     if (!glfwInit()) {
         return false;
     }
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
-    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
     glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-    window = glfwCreateWindow(windowWidth, windowHeight, "Pelvarin test", nullptr, nullptr);
+    window = createProgramWindow();
     if (window == nullptr) {
         glfwTerminate();
         return false;
     }
-    glfwMakeContextCurrent(window);
     return gladLoadGL(glfwGetProcAddress) != 0;
 }
 
