@@ -141,13 +141,17 @@ def image_cases(max_size):
         # Found by fuzzing the image path: a Huffman table of more than 256
         # codes, which the decoder would write past its arrays, refused before
         # decoding; and entropy data that drives the decoder's bit count below
-        # zero, which it survives with nothing to show.
+        # zero, which it survives with nothing to show; and a PNG whose first
+        # image-data chunk is empty.
         ("JPEG with an overfull Huffman table", {IMAGE1: regression("jpeg_huffman_counts_over_256.jpg"),
                                                  IMAGE2: regression("jpeg_huffman_counts_over_256.jpg")},
          fail1 + fail2),
         ("JPEG whose bit count falls below zero", {IMAGE1: regression("jpeg_code_bits_below_zero.jpg"),
                                                    IMAGE2: regression("jpeg_code_bits_below_zero.jpg")},
          fail1 + fail2),
+        ("PNG with an empty first image-data chunk",
+         {IMAGE1: regression("png_empty_first_image_data.png"),
+          IMAGE2: regression("png_empty_first_image_data.png")}, fail1 + fail2),
     ]
 
 
