@@ -27,7 +27,7 @@ INSTALLED_FILES = {
     "share/icons/hicolor/128x128/apps/pelvarin.png",
 }
 TOOLS = ("cmake", "cpack", "dpkg-deb", "dpkg-shlibdeps", "desktop-file-validate", "Xvfb",
-         "xdotool", "glxinfo", "convert")
+         "xdotool", "glxinfo", "convert", "file")
 
 
 def require_tools():
