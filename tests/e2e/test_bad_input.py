@@ -149,6 +149,11 @@ def image_cases(max_size):
         ("JPEG whose bit count falls below zero", {IMAGE1: regression("jpeg_code_bits_below_zero.jpg"),
                                                    IMAGE2: regression("jpeg_code_bits_below_zero.jpg")},
          fail1 + fail2),
+        # A scan that decodes with Huffman tables the file never defined: the
+        # decoder's tables start cleared, so it decodes zeros and loads.
+        ("JPEG scan with undefined Huffman tables",
+         {IMAGE1: regression("jpeg_undefined_huffman_tables.jpg"),
+          IMAGE2: regression("jpeg_undefined_huffman_tables.jpg")}, []),
         ("PNG with an empty first image-data chunk",
          {IMAGE1: regression("png_empty_first_image_data.png"),
           IMAGE2: regression("png_empty_first_image_data.png")}, fail1 + fail2),
@@ -207,6 +212,12 @@ def prepare(workdir, path, content):
         file.write(content)
 
 
+# In the sanitizer build every new allocation is filled with 0xFF, so that a
+# decoder reading memory it never wrote reads the same garbage on every run.
+UNINITIALISED_MEMORY_POISONED = {"ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "")
+                                 + ":malloc_fill_byte=255:max_malloc_fill_size=268435456"}
+
+
 def run_case(files):
     """Starts the program on the case's files; returns (status, stdout, failure)."""
     display = VirtualDisplay()
@@ -216,7 +227,7 @@ def run_case(files):
         copy_data_files(workdir)
         for path, content in files.items():
             prepare(workdir, path, content)
-        program = RunningProgram(display, workdir)
+        program = RunningProgram(display, workdir, env=UNINITIALISED_MEMORY_POISONED)
         program.find_window()
         program.wait_until_drawn()
         shot = program.screenshot()
