@@ -4,17 +4,19 @@ printed, and how every start-up failure ends the process."""
 import os
 import unittest
 
-from harness import BACKGROUND, ProgramTestCase, driver_version, run_tool
+from harness import BACKGROUND, ProgramTestCase, driver_version, frozen_clock, run_tool
 
 
 class WindowAndExit(ProgramTestCase):
     def test_window_output_and_escape(self):
-        program = self.start_with_window()
+        # The clock stands at 0, when no object covers the corners or the
+        # middle of the top, left and bottom edges.
+        program = self.start_with_window(env=frozen_clock(0.0))
         self.assertEqual(program.title(), "Pelvarin")
         self.assertEqual(program.geometry(), (800, 600))
         shot = program.screenshot()
-        self.assertEqual(shot.pixel(0, 0), BACKGROUND)
-        self.assertEqual(shot.pixel(799, 599), BACKGROUND)
+        for point in ((0, 0), (799, 0), (0, 599), (799, 599), (400, 5), (5, 300), (400, 595)):
+            self.assertEqual(shot.pixel(*point), BACKGROUND, point)
         status, stdout, _ = program.quit()
         self.assertEqual(status, 0)
         self.assertEqual(stdout, driver_version(self.display) + "\n")
