@@ -149,6 +149,15 @@ class RunningProgram:
             time.sleep(0.05)
         raise AssertionError("the picture did not change")
 
+    def wait_for_frames(self, count=2, timeout=20.0):
+        """With the clock running every frame is a new picture: waits until `count`
+        more have been shown. The second frame after an input is drawn after
+        the poll that took it, however slow the machine."""
+        shot = self.screenshot()
+        for _ in range(count):
+            shot = self.wait_for_change(shot, timeout)
+        return shot
+
     def settle(self, seconds=0.4):
         """Gives the program time to draw a few frames after an input."""
         time.sleep(seconds)

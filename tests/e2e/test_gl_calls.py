@@ -201,20 +201,24 @@ class RecordedRun(ProgramTestCase):
         self.addCleanup(program.kill)
         started = time.monotonic()
         program.find_window()
-        pauses = [0.4, 0.4, 0.4, 0.3, 0.4]
-        program.settle(pauses[0])
-        for key, pause in (("s", pauses[1]), ("r", pauses[2])):
+        program.wait_until_drawn()
+        first_frame_seen = time.monotonic()
+        # Each key is followed by frames drawn after it was taken, so every
+        # state shows in at least one frame even on a slow machine.
+        for key in ("s", "r"):
             program.key(key)
-            program.settle(pause)
+            program.wait_for_frames()
         program.key_down("p")
-        program.settle(pauses[3])
+        program.wait_for_frames()
+        program.settle(0.3)
         program.key_up("p")
-        program.settle(pauses[4])
+        program.wait_for_frames()
+        last_frame_seen = time.monotonic()
         status, stdout, _ = program.quit()
         self.assertEqual((status, stdout), (0, driver_version(self.display) + "\n"))
-        # The window shows before the first frame is drawn, so the frames
-        # span at least every pause after the first and at most the whole run.
-        return trace_path, (sum(pauses[1:]), time.monotonic() - started)
+        # The frames span at least the time between the first and the last
+        # one seen, and at most the whole run.
+        return trace_path, (last_frame_seen - first_frame_seen, time.monotonic() - started)
 
     def check_frames(self, frames, bindings, duration):
         states, modes, step_errors, first_angles = [], [], [], []
