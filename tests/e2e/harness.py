@@ -36,6 +36,7 @@ class VirtualDisplay:
             number = reader.readline().strip()
         if not number:
             self.process.kill()
+            self.process.wait()
             raise RuntimeError("Xvfb did not start")
         self.name = ":" + number
 
@@ -50,7 +51,11 @@ class VirtualDisplay:
 
     def close(self):
         self.process.terminate()
-        self.process.wait(timeout=10)
+        try:
+            self.process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
 
 
 def run_tool(display, *command, check=True):
@@ -91,13 +96,17 @@ class RunningProgram:
 
     def __init__(self, display, cwd, env=None, command=None):
         self.display = display
+        # Files, not pipes: a program that writes much while nobody reads
+        # must not block on a full pipe.
+        self.stdout = tempfile.TemporaryFile()
+        self.stderr = tempfile.TemporaryFile()
         self.process = subprocess.Popen(
             command or [BINARY], cwd=cwd, env=display.env(**(env or {})),
-            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+            stdin=subprocess.DEVNULL, stdout=self.stdout, stderr=self.stderr)
         self.window = None
 
-    def find_window(self):
-        deadline = time.monotonic() + STARTUP_TIMEOUT
+    def find_window(self, timeout=STARTUP_TIMEOUT):
+        deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
             if self.process.poll() is not None:
                 raise AssertionError("the program ended before its window appeared")
@@ -173,13 +182,16 @@ class RunningProgram:
 
     def wait(self, timeout=30):
         try:
-            stdout, stderr = self.process.communicate(timeout=timeout)
+            self.process.wait(timeout=timeout)
         except subprocess.TimeoutExpired:
-            self.process.kill()
-            self.process.communicate()
+            self.kill()
             raise AssertionError("the program did not end")
-        return self.process.returncode, stdout.decode("utf-8", "replace"), stderr.decode(
-            "utf-8", "replace")
+        return self.process.returncode, self.output(self.stdout), self.output(self.stderr)
+
+    @staticmethod
+    def output(file):
+        file.seek(0)
+        return file.read().decode("utf-8", "replace")
 
     def quit(self):
         """Ends the program with a real Esc press, returning (status, stdout, stderr)."""
@@ -189,7 +201,7 @@ class RunningProgram:
     def kill(self):
         if self.process.poll() is None:
             self.process.kill()
-            self.process.communicate()
+            self.process.wait()
 
 
 def driver_version(display):

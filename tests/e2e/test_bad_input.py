@@ -212,8 +212,9 @@ def prepare(workdir, path, content):
         file.write(content)
 
 
-# In the sanitizer build every new allocation is filled with 0xFF, so that a
-# decoder reading memory it never wrote reads the same garbage on every run.
+# In the sanitizer build every new allocation is filled with 0xFF, so that
+# any read of memory nobody wrote finds the same garbage on every run; the
+# image decoder asks for cleared memory, and these cases prove it gets it.
 UNINITIALISED_MEMORY_POISONED = {"ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "")
                                  + ":malloc_fill_byte=255:max_malloc_fill_size=268435456"}
 
@@ -259,7 +260,7 @@ class BadInput(unittest.TestCase):
         finally:
             display.close()
         cases = data_file_cases() + image_cases(max_size) + shader_cases()
-        with ThreadPoolExecutor(max_workers=min(8, os.cpu_count() or 1)) as pool:
+        with ThreadPoolExecutor(max_workers=min(8, len(os.sched_getaffinity(0)))) as pool:
             results = list(pool.map(lambda case: run_case(case[1]), cases))
         for (name, _, expected), (status, stdout, failure) in zip(cases, results):
             with self.subTest(name):

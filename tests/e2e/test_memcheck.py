@@ -46,11 +46,10 @@ class Memcheck(ProgramTestCase):
                    "--suppressions=" + SUPPRESSIONS, "--leak-check=full",
                    "--errors-for-leak-kinds=definite", "--keep-debuginfo=yes",
                    "--num-callers=40", "--xml=yes", "--xml-file=" + report, harness.BINARY]
-        # Start-up under Memcheck takes many times longer than without.
-        harness.STARTUP_TIMEOUT = 180.0
         program = harness.RunningProgram(self.display, self.workdir, command=command)
         self.addCleanup(program.kill)
-        program.find_window()
+        # Start-up under Memcheck takes many times longer than without.
+        program.find_window(timeout=180.0)
         for key in ("s", "r", "r", "r", "s"):
             program.key(key)
             program.settle(1.0)

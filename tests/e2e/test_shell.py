@@ -47,7 +47,8 @@ class NoGlx(ProgramTestCase):
 class LoaderFailure(ProgramTestCase):
     def test_loader_that_finds_no_function(self):
         library = os.environ["NULL_PROC_ADDRESS_LIBRARY"]
-        env = {"LD_PRELOAD": library, "ASAN_OPTIONS": "verify_asan_link_order=0"}
+        env = {"LD_PRELOAD": library,
+               "ASAN_OPTIONS": "verify_asan_link_order=0:" + os.environ.get("ASAN_OPTIONS", "")}
         status, stdout, _ = self.start(env=env).wait()
         self.assertEqual((status, stdout), (255, "Failed to initialize GLAD\n"))
 
