@@ -23,7 +23,7 @@
 
 #include "app/gl.h"
 #include "frame_views.h"
-#include "program_window.h"
+#include "program_start.h"
 #include "start_process.h"
 
 namespace {

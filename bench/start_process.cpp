@@ -12,7 +12,7 @@
 #include <string>
 
 #include "frame_views.h"
-#include "program_window.h"
+#include "program_start.h"
 
 namespace {
 long long monotonicNanoseconds() {

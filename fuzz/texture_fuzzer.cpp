@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/gl.h"
+#include "app/program_window.h"
 #include "scene/texture.h"
 
 namespace {
@@ -42,16 +43,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         std::fprintf(stderr, "glfwInit failed: is DISPLAY set?\n");
         std::exit(1);
     }
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
-    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
     glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-    GLFWwindow* window = glfwCreateWindow(800, 600, "Pelvarin fuzzer", nullptr, nullptr);
-    if (window == nullptr) {
+    if (createProgramWindow() == nullptr) {
         std::fprintf(stderr, "no OpenGL 3.3 core window\n");
         std::exit(1);
     }
-    glfwMakeContextCurrent(window);
     if (gladLoadGL(glfwGetProcAddress) == 0) {
         std::fprintf(stderr, "cannot load OpenGL functions\n");
         std::exit(1);

@@ -2,7 +2,6 @@
 //  Draws the program's two pictures from plain geometry and writes them into
 //  the directory given: a brick wall (JPEG, no alpha) and an emblem on a
 //  transparent ground (PNG with alpha). Usage: draw_images OUTPUT_DIR
-#define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
 
 #include <cstdio>

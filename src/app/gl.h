@@ -1,9 +1,8 @@
 //  gl.h
-//  The one way our code reaches OpenGL and GLFW: the generated loader first,
-//  so that GLFW does not pull in the system's own GL header.
+//  The one way our code reaches OpenGL and GLFW: the generated loader's
+//  declarations, and GLFW without the system's own GL header.
 #pragma once
 
-#include <glad/gl.h>
-// clang-format off
+#define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
-// clang-format on
+#include <glad/gl.h>

@@ -1,4 +1,5 @@
 //  program_window.cpp
+//  The window and its OpenGL 3.3 core context, with the hints the program asks for.
 #include "app/program_window.h"
 
 #include "app/gl.h"

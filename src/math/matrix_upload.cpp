@@ -1,4 +1,5 @@
 //  matrix_upload.cpp
+//  The transpose flag turns row-major storage into the matrix GLSL reads.
 #include "math/matrix_upload.h"
 
 #include "app/gl.h"

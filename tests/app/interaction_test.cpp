@@ -24,6 +24,9 @@ struct State {
 class OnKey : public testing::Test {
 protected:
     void SetUp() override {
+        reset();
+    }
+    static void reset() {
         interaction = InteractionState{};
         glfwSetWindowShouldClose(testWindow(), GLFW_FALSE);
     }
@@ -95,7 +98,7 @@ TEST_F(OnKey, EachEventSequenceLeavesItsState) {
          {1, false, 0, false}},
     };
     for (const auto& c : cases) {
-        SetUp();
+        reset();
         for (const KeyEvent& event : c.events) {
             send(event);
         }

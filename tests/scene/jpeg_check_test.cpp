@@ -3,13 +3,12 @@
 //  table the decoder would build, wherever it stands, and let sound files,
 //  and files that are no JPEG, through.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "scene/jpeg_check.h"
+#include "support/scratch.h"
 
 namespace {
 
@@ -47,21 +46,11 @@ const std::string scan = bytes({0xFF, 0xDA, 0x00, 0x08, 0x01, 0x01, 0x00, 0x00, 
 
 class JpegHuffmanTables : public testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "pelvarin-jpeg-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        directory = pattern;
-    }
-    void TearDown() override {
-        std::filesystem::remove_all(directory);
-    }
     bool fit(const std::string& content) const {
-        const std::string path = directory + "/image";
-        std::ofstream(path, std::ios::binary) << content;
-        return jpegHuffmanTablesFit(path.c_str());
+        scratch.writeFile("image", content);
+        return jpegHuffmanTablesFit("image");
     }
-    std::string directory;
+    ScratchDirectory scratch;
 };
 
 }  // namespace

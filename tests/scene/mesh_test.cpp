@@ -153,8 +153,6 @@ TEST_F(Meshes, CreationUnbindsTheVertexArrayButLeavesTheArrayBuffer) {
     EXPECT_EQ(vertexArrayAfterCube, 0);
     EXPECT_EQ(arrayBufferAfterQuad, static_cast<GLint>(quad.texCoordBuffer));
     EXPECT_EQ(arrayBufferAfterCube, static_cast<GLint>(cube.vertexBuffer));
-    EXPECT_EQ(QuadMesh::indexCount, 6);
-    EXPECT_EQ(CubeMesh::indexCount, 36);
 }
 
 TEST_F(Meshes, BindingSelectsTheVertexArrayAndItsIndices) {

@@ -21,6 +21,7 @@
 #include "app/window_settings.h"
 #include "support/fixture_images.h"
 #include "support/gl_context.h"
+#include "support/scratch.h"
 
 namespace {
 

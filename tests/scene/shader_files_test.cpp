@@ -125,6 +125,7 @@ protected:
         glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, side, side);
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, target);
+        glGetIntegerv(GL_VIEWPORT, savedViewport);
         glViewport(0, 0, side, side);
 
         const GLfloat corners[] = {-1, -1, 0, 1, -1, 0, -1, 1, 0, 1, 1, 0};
@@ -163,7 +164,7 @@ protected:
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glDeleteFramebuffers(1, &framebuffer);
         glDeleteRenderbuffers(1, &target);
-        glViewport(0, 0, 800, 600);
+        glViewport(savedViewport[0], savedViewport[1], savedViewport[2], savedViewport[3]);
         ShaderFiles::TearDown();
     }
 
@@ -183,6 +184,7 @@ protected:
     }
 
     GLuint framebuffer = 0, target = 0, vertexArray = 0, buffer = 0, textures[2] = {};
+    GLint savedViewport[4] = {};
 };
 
 TEST_F(ShaderDrawing, GivesEachRenderingTypeItsLookAndFallsBackToTheFirst) {

@@ -12,6 +12,7 @@
 #include "scene/texture.h"
 #include "support/fixture_images.h"
 #include "support/gl_context.h"
+#include "support/scratch.h"
 
 namespace {
 

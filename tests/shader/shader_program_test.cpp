@@ -11,6 +11,7 @@
 #include "app/gl.h"
 #include "shader/shader_program.h"
 #include "support/gl_context.h"
+#include "support/scratch.h"
 
 namespace {
 

@@ -1,14 +1,6 @@
 //  gl_context.cpp
+//  One hidden window made as the program makes its own, current for every test.
 #include "support/gl_context.h"
-
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iostream>
-#include <stdexcept>
 
 #include "app/gl.h"
 #include "app/program_window.h"
@@ -39,29 +31,6 @@ GLFWwindow* testWindow() {
     return window;
 }
 
-std::string captureStdout(const std::function<void()>& action) {
-    std::cout.flush();
-    std::fflush(stdout);
-    std::FILE* sink = std::tmpfile();
-    const int saved = dup(STDOUT_FILENO);
-    dup2(fileno(sink), STDOUT_FILENO);
-    action();
-    std::cout.flush();
-    std::fflush(stdout);
-    dup2(saved, STDOUT_FILENO);
-    close(saved);
-
-    std::string captured;
-    std::rewind(sink);
-    char buffer[4096];
-    size_t count;
-    while ((count = std::fread(buffer, 1, sizeof buffer, sink)) > 0) {
-        captured.append(buffer, count);
-    }
-    std::fclose(sink);
-    return captured;
-}
-
 unsigned drainGlErrors() {
     unsigned first = GL_NO_ERROR;
     for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError()) {
@@ -70,28 +39,4 @@ unsigned drainGlErrors() {
         }
     }
     return first;
-}
-
-ScratchDirectory::ScratchDirectory() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "pelvarin-test-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-        throw std::runtime_error("cannot make a scratch directory");
-    }
-    path_ = pattern;
-    previous_ = std::filesystem::current_path().string();
-    std::filesystem::current_path(path_);
-}
-
-ScratchDirectory::~ScratchDirectory() {
-    std::error_code ignored;
-    std::filesystem::current_path(previous_, ignored);
-    std::filesystem::remove_all(path_, ignored);
-}
-
-void ScratchDirectory::writeFile(const std::string& relativePath, const std::string& bytes) const {
-    const std::filesystem::path target = std::filesystem::path(path_) / relativePath;
-    std::filesystem::create_directories(target.parent_path());
-    std::ofstream out(target, std::ios::binary);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }

@@ -1,4 +1,4 @@
-//  program_window.h
+//  program_start.h
 //  Start-up and shutdown exactly as the program does them, so that the frame
 //  benchmark measures the program's own window, context and scene.
 #pragma once

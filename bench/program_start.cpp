@@ -1,6 +1,6 @@
-//  program_window.cpp
+//  program_start.cpp
 //  The program's start-up sequence, step for step, for the frame benchmark.
-#include "program_window.h"
+#include "program_start.h"
 
 #include <cstdio>
 
