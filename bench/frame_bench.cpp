@@ -23,17 +23,12 @@
 
 #include "app/gl.h"
 #include "frame_views.h"
+#include "median.h"
 #include "program_start.h"
 #include "start_process.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
-}
 
 int runLoop(const View& view, int frames) {
     GLFWwindow* window = openProgramWindow();

@@ -21,6 +21,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "math/transform.h"
+#include "median.h"
 #include "scene/object_table.h"
 
 namespace {
@@ -187,13 +188,6 @@ public:
     }
 
 private:
-    static double median(std::vector<double> values) {
-        std::sort(values.begin(), values.end());
-        const std::size_t middle = values.size() / 2;
-        return values.size() % 2 == 1 ? values[middle]
-                                      : (values[middle - 1] + values[middle]) / 2.0;
-    }
-
     std::map<std::string, std::vector<double>> nanoseconds_;
 };
 
