@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "scene/mesh_fixture.h"
+#include "support/offscreen_target.h"
 
 namespace {
 
@@ -127,19 +128,8 @@ TEST_F(Meshes, EveryCubeFaceHasAllFourTextureCorners) {
 // target, whose edges fall on pixel boundaries.
 TEST_F(Meshes, IndexedDrawAtIdentityCoversTheMiddleSquare) {
     constexpr int side = 64;
-    GLint savedViewport[4];
-    glGetIntegerv(GL_VIEWPORT, savedViewport);
-    GLuint target = 0;
-    GLuint colour = 0;
-    glGenFramebuffers(1, &target);
-    glGenRenderbuffers(1, &colour);
-    glBindRenderbuffer(GL_RENDERBUFFER, colour);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, side, side);
-    glBindFramebuffer(GL_FRAMEBUFFER, target);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
-    ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER),
-              static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
-    glViewport(0, 0, side, side);
+    const OffscreenTarget target(side);
+    ASSERT_TRUE(target.isComplete());
     const GLuint program = buildFlatProgram();
     glUseProgram(program);
 
@@ -176,8 +166,4 @@ TEST_F(Meshes, IndexedDrawAtIdentityCoversTheMiddleSquare) {
     bindMesh(0);
     glUseProgram(0);
     glDeleteProgram(program);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDeleteFramebuffers(1, &target);
-    glDeleteRenderbuffers(1, &colour);
-    glViewport(savedViewport[0], savedViewport[1], savedViewport[2], savedViewport[3]);
 }

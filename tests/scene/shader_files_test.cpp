@@ -5,6 +5,7 @@
 #include <array>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -12,6 +13,7 @@
 
 #include "app/gl.h"
 #include "support/gl_context.h"
+#include "support/offscreen_target.h"
 
 namespace {
 
@@ -119,14 +121,7 @@ protected:
 
     void SetUp() override {
         ShaderFiles::SetUp();
-        glGenFramebuffers(1, &framebuffer);
-        glGenRenderbuffers(1, &target);
-        glBindRenderbuffer(GL_RENDERBUFFER, target);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, side, side);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, target);
-        glGetIntegerv(GL_VIEWPORT, savedViewport);
-        glViewport(0, 0, side, side);
+        target = std::make_unique<OffscreenTarget>(side);
 
         const GLfloat corners[] = {-1, -1, 0, 1, -1, 0, -1, 1, 0, 1, 1, 0};
         glGenVertexArrays(1, &vertexArray);
@@ -161,10 +156,7 @@ protected:
         glDeleteTextures(2, textures);
         glDeleteBuffers(1, &buffer);
         glDeleteVertexArrays(1, &vertexArray);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glDeleteFramebuffers(1, &framebuffer);
-        glDeleteRenderbuffers(1, &target);
-        glViewport(savedViewport[0], savedViewport[1], savedViewport[2], savedViewport[3]);
+        target.reset();
         ShaderFiles::TearDown();
     }
 
@@ -183,8 +175,8 @@ protected:
         return {rgba[0], rgba[1], rgba[2], rgba[3]};
     }
 
-    GLuint framebuffer = 0, target = 0, vertexArray = 0, buffer = 0, textures[2] = {};
-    GLint savedViewport[4] = {};
+    std::unique_ptr<OffscreenTarget> target;
+    GLuint vertexArray = 0, buffer = 0, textures[2] = {};
 };
 
 TEST_F(ShaderDrawing, GivesEachRenderingTypeItsLookAndFallsBackToTheFirst) {
