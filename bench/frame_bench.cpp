@@ -21,7 +21,8 @@
 #include <string>
 #include <vector>
 
-#include "app/gl.h"
+#include <glad/gl.h>
+
 #include "frame_views.h"
 #include "median.h"
 #include "program_start.h"
@@ -31,7 +32,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 int runLoop(const View& view, int frames) {
-    GLFWwindow* window = openProgramWindow();
+    GLFWwindow* window = openBenchWindow();
     if (window == nullptr) {
         return 1;
     }
@@ -76,9 +77,8 @@ void printStarts(int starts, int framesPerView) {
 // Views are interleaved round by round, so a change in the machine's speed
 // during the run falls on all of them alike.
 int runReport(int frames, int rounds, int starts) {
-    GLFWwindow* window = openProgramWindow();
+    GLFWwindow* window = openBenchWindow();
     if (window == nullptr) {
-        std::fprintf(stderr, "pelvarin_frame_bench: no OpenGL 3.3 core window\n");
         return 1;
     }
     startProgram(window, true);

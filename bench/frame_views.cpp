@@ -4,8 +4,10 @@
 
 #include <cstring>
 
+#include <GLFW/glfw3.h>
+#include <glad/gl.h>
+
 #include "app/frame_loop.h"
-#include "app/gl.h"
 #include "app/interaction.h"
 
 namespace {

@@ -4,28 +4,22 @@
 
 #include <cstdio>
 
-#include "app/gl.h"
+#include <GLFW/glfw3.h>
+#include <glad/gl.h>
+
 #include "app/interaction.h"
 #include "app/program_window.h"
 #include "app/scene_operations.h"
 #include "app/window_settings.h"
 
-GLFWwindow* openProgramWindow() {
-    if (!glfwInit()) {
+GLFWwindow* openBenchWindow() {
+    const ProgramWindow started = openProgramWindow(WindowVisibility::shown);
+    if (started.failure != StartUpFailure::none) {
+        std::fprintf(stderr, "%s\n", describeStartUpFailure(started.failure));
         return nullptr;
     }
-    GLFWwindow* window = createProgramWindow();
-    if (window == nullptr) {
-        glfwTerminate();
-        return nullptr;
-    }
-    if (gladLoadGL(glfwGetProcAddress) == 0) {
-        glfwTerminate();
-        return nullptr;
-    }
-    glEnable(GL_DEPTH_TEST);
     std::printf("%s\n", reinterpret_cast<const char*>(glGetString(GL_VERSION)));
-    return window;
+    return started.window;
 }
 
 void startProgram(GLFWwindow* window, bool withScene) {

@@ -5,9 +5,9 @@
 
 struct GLFWwindow;
 
-// GLFW, the 800 x 600 "Pelvarin" window with a 3.3 core context made current,
-// the loader, depth testing and the version line. Null when any step fails.
-GLFWwindow* openProgramWindow();
+// The program's start-up and its version line. Null, with the reason on
+// standard error, when any step fails.
+GLFWwindow* openBenchWindow();
 
 // The rest of the program's start-up: the scene, the clear colour and the
 // keyboard callback. The bare loop skips only createScene.

@@ -25,7 +25,7 @@ long long monotonicNanoseconds() {
 // The first frame is the program's own first frame (quads, type 1); the rest
 // visit every view a user can reach, so the peak covers all of them.
 int runStartProcess(bool withScene, long long startNanoseconds, int framesPerView) {
-    GLFWwindow* window = openProgramWindow();
+    GLFWwindow* window = openBenchWindow();
     if (window == nullptr) {
         return 1;
     }

@@ -10,7 +10,8 @@
 #include <iostream>
 #include <string>
 
-#include "app/gl.h"
+#include <glad/gl.h>
+
 #include "app/program_window.h"
 #include "scene/texture.h"
 
@@ -39,17 +40,9 @@ void writeFile(const char* path, const std::uint8_t* data, std::size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    if (!glfwInit()) {
-        std::fprintf(stderr, "glfwInit failed: is DISPLAY set?\n");
-        std::exit(1);
-    }
-    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-    if (createProgramWindow() == nullptr) {
-        std::fprintf(stderr, "no OpenGL 3.3 core window\n");
-        std::exit(1);
-    }
-    if (gladLoadGL(glfwGetProcAddress) == 0) {
-        std::fprintf(stderr, "cannot load OpenGL functions\n");
+    const StartUpFailure failure = openProgramWindow(WindowVisibility::hidden).failure;
+    if (failure != StartUpFailure::none) {
+        std::fprintf(stderr, "%s\n", describeStartUpFailure(failure));
         std::exit(1);
     }
 

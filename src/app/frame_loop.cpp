@@ -2,7 +2,9 @@
 //  The frame loop. There is no timer: frames are paced by buffer swapping alone.
 #include "app/frame_loop.h"
 
-#include "app/gl.h"
+#include <GLFW/glfw3.h>
+#include <glad/gl.h>
+
 #include "app/interaction.h"
 #include "app/scene_operations.h"
 

@@ -2,7 +2,7 @@
 //  The keyboard callback. Keys are GLFW's layout-position codes, not characters.
 #include "app/interaction.h"
 
-#include "app/gl.h"
+#include <GLFW/glfw3.h>
 
 InteractionState interaction;
 

@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <iostream>
 
+#include <GLFW/glfw3.h>
+#include <glad/gl.h>
+
 #include "app/frame_loop.h"
-#include "app/gl.h"
 #include "app/interaction.h"
 #include "app/program_window.h"
 #include "app/scene_operations.h"
@@ -14,19 +16,14 @@
 int main() {
     // Initialisation. GLFW and window failures are silent by design: no
     // error callback is installed.
-    if (!glfwInit()) {
-        return -1;
-    }
-    GLFWwindow* window = createProgramWindow();
-    if (window == nullptr) {
-        glfwTerminate();
-        return -1;
-    }
-    if (gladLoadGL(glfwGetProcAddress) == 0) {
+    const ProgramWindow started = openProgramWindow(WindowVisibility::shown);
+    if (started.failure == StartUpFailure::loader) {
         std::cout << "Failed to initialize GLAD" << std::endl;
+    }
+    if (started.failure != StartUpFailure::none) {
         return -1;
     }
-    glEnable(GL_DEPTH_TEST);
+    GLFWwindow* window = started.window;
     std::printf("%s\n", reinterpret_cast<const char*>(glGetString(GL_VERSION)));
 
     createScene();

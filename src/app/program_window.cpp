@@ -1,17 +1,46 @@
 //  program_window.cpp
-//  The window and its OpenGL 3.3 core context, with the hints the program asks for.
+//  GLFW, the window and its OpenGL 3.3 core context, the loader and the depth test.
 #include "app/program_window.h"
 
-#include "app/gl.h"
+#include <GLFW/glfw3.h>
+#include <glad/gl.h>
+
 #include "app/window_settings.h"
 
-GLFWwindow* createProgramWindow() {
+ProgramWindow openProgramWindow(WindowVisibility visibility) {
+    if (!glfwInit()) {
+        return {nullptr, StartUpFailure::glfwInit};
+    }
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
     glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-    GLFWwindow* window = glfwCreateWindow(windowWidth, windowHeight, windowTitle, nullptr, nullptr);
-    if (window != nullptr) {
-        glfwMakeContextCurrent(window);
+    // The program's own window keeps GLFW's default hints otherwise.
+    if (visibility == WindowVisibility::hidden) {
+        glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
     }
-    return window;
+    GLFWwindow* window = glfwCreateWindow(windowWidth, windowHeight, windowTitle, nullptr, nullptr);
+    if (window == nullptr) {
+        glfwTerminate();
+        return {nullptr, StartUpFailure::window};
+    }
+    glfwMakeContextCurrent(window);
+    if (gladLoadGL(glfwGetProcAddress) == 0) {
+        return {nullptr, StartUpFailure::loader};
+    }
+    glEnable(GL_DEPTH_TEST);
+    return {window, StartUpFailure::none};
+}
+
+const char* describeStartUpFailure(StartUpFailure failure) {
+    switch (failure) {
+        case StartUpFailure::none:
+            return "started";
+        case StartUpFailure::glfwInit:
+            return "GLFW cannot start: is DISPLAY set to an X server?";
+        case StartUpFailure::window:
+            return "no window with an OpenGL 3.3 core context: does the X server offer GLX?";
+        case StartUpFailure::loader:
+            return "the OpenGL functions cannot be loaded";
+    }
+    return "unknown start-up failure";
 }

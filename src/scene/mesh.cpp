@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <iterator>
 
-#include "app/gl.h"
+#include <glad/gl.h>
 
 namespace {
 

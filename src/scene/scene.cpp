@@ -4,11 +4,13 @@
 #include <cstddef>
 #include <optional>
 
-#include "app/gl.h"
+#include <GLFW/glfw3.h>
+#include <glad/gl.h>
+
 #include "app/interaction.h"
 #include "app/scene_operations.h"
-#include "math/matrix_upload.h"
 #include "math/transform.h"
+#include "scene/matrix_upload.h"
 #include "scene/mesh.h"
 #include "scene/object_table.h"
 #include "scene/texture.h"

@@ -9,7 +9,8 @@
 #include <cstdint>
 #include <iostream>
 
-#include "app/gl.h"
+#include <glad/gl.h>
+
 #include "scene/jpeg_check.h"
 
 const TextureSource textureSources[2] = {

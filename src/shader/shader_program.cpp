@@ -6,7 +6,7 @@
 #include <iostream>
 #include <sstream>
 
-#include "app/gl.h"
+#include <glad/gl.h>
 
 namespace {
 

@@ -3,7 +3,8 @@
 //  and which must change nothing.
 #include <gtest/gtest.h>
 
-#include "app/gl.h"
+#include <GLFW/glfw3.h>
+
 #include "app/interaction.h"
 #include "support/gl_context.h"
 

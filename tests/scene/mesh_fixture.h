@@ -7,7 +7,8 @@
 #include <cstddef>
 #include <vector>
 
-#include "app/gl.h"
+#include <glad/gl.h>
+
 #include "scene/mesh.h"
 #include "support/gl_context.h"
 

@@ -14,8 +14,10 @@
 #include <string>
 #include <vector>
 
+#include <GLFW/glfw3.h>
+#include <glad/gl.h>
+
 #include "app/frame_loop.h"
-#include "app/gl.h"
 #include "app/interaction.h"
 #include "app/scene_operations.h"
 #include "app/window_settings.h"
@@ -80,7 +82,6 @@ protected:
     static void SetUpTestSuite() {
         // The program finds its four data files relative to the working directory.
         std::filesystem::current_path(PELVARIN_SOURCE_DIR);
-        glEnable(GL_DEPTH_TEST);
         startupOutput = captureStdout(createScene);
         glClearColor(clearColour.red, clearColour.green, clearColour.blue, clearColour.alpha);
         // llvmpipe compiles its shader variants on first use; without a warm-up

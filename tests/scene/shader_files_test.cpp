@@ -11,7 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/gl.h"
+#include <glad/gl.h>
+
 #include "support/gl_context.h"
 #include "support/offscreen_target.h"
 

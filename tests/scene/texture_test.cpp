@@ -8,7 +8,8 @@
 #include <optional>
 #include <utility>
 
-#include "app/gl.h"
+#include <glad/gl.h>
+
 #include "scene/texture.h"
 #include "support/fixture_images.h"
 #include "support/gl_context.h"

@@ -8,7 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/gl.h"
+#include <glad/gl.h>
+
 #include "shader/shader_program.h"
 #include "support/gl_context.h"
 #include "support/scratch.h"

@@ -2,24 +2,17 @@
 //  One hidden window made as the program makes its own, current for every test.
 #include "support/gl_context.h"
 
-#include "app/gl.h"
-#include "app/program_window.h"
+#include <GLFW/glfw3.h>
+#include <glad/gl.h>
 
 namespace {
 GLFWwindow* window = nullptr;
 }
 
-bool createTestContext() {
-    if (!glfwInit()) {
-        return false;
-    }
-    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-    window = createProgramWindow();
-    if (window == nullptr) {
-        glfwTerminate();
-        return false;
-    }
-    return gladLoadGL(glfwGetProcAddress) != 0;
+StartUpFailure createTestContext() {
+    const ProgramWindow started = openProgramWindow(WindowVisibility::hidden);
+    window = started.window;
+    return started.failure;
 }
 
 void destroyTestContext() {

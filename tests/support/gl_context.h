@@ -2,9 +2,10 @@
 //  The shared test context, the program's own window kept hidden.
 #pragma once
 
-struct GLFWwindow;
+#include "app/program_window.h"
 
-bool createTestContext();
+// The program's own start-up with the window hidden.
+StartUpFailure createTestContext();
 void destroyTestContext();
 GLFWwindow* testWindow();
 

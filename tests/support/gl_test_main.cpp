@@ -14,9 +14,9 @@ int main(int argc, char** argv) {
     if (GTEST_FLAG_GET(list_tests)) {
         return RUN_ALL_TESTS();
     }
-    if (!createTestContext()) {
-        std::fprintf(stderr,
-                     "no OpenGL 3.3 core context: is DISPLAY set to an X server with GLX?\n");
+    const StartUpFailure failure = createTestContext();
+    if (failure != StartUpFailure::none) {
+        std::fprintf(stderr, "%s\n", describeStartUpFailure(failure));
         return 1;
     }
     const int result = RUN_ALL_TESTS();

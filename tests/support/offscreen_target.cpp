@@ -1,7 +1,7 @@
 //  offscreen_target.cpp
 #include "support/offscreen_target.h"
 
-#include "app/gl.h"
+#include <glad/gl.h>
 
 OffscreenTarget::OffscreenTarget(int side) {
     glGetIntegerv(GL_VIEWPORT, savedViewport_);

@@ -1,8 +1,8 @@
 //  matrix_upload.cpp
 //  The transpose flag turns row-major storage into the matrix GLSL reads.
-#include "math/matrix_upload.h"
+#include "scene/matrix_upload.h"
 
-#include "app/gl.h"
+#include <glad/gl.h>
 
 void uploadMatrix(int location, const Mat4& matrix) {
     glUniformMatrix4fv(location, 1, GL_TRUE, matrix.elements);
