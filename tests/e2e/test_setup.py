@@ -1,0 +1,107 @@
+"""The set-up scripts and presets as the README gives them: scripts/test
+refuses what it does not understand before it builds anything, the minimal
+build works in a folder of its own and shows one line per phase, and a build
+folder once configured without tests gets them back from its preset. Each
+test works on a scratch copy of the sources, never on the build running it."""
+
+import os
+import re
+import shutil
+import subprocess
+import tempfile
+import unittest
+
+SOURCE_DIR = os.environ.get("PELVARIN_SOURCE_DIR", "")
+# Other options may join the usage line; these stay in it.
+USAGE = (r"usage: scripts/test [^\n]*\[--preset default\|asan\] \[--werror\] "
+         r"\[ctest arguments\.\.\.\]\n")
+
+
+def run(command, cwd):
+    return subprocess.run(command, cwd=cwd, stdin=subprocess.DEVNULL, capture_output=True,
+                          text=True, timeout=600)
+
+
+def copy_sources(test_case):
+    copy = os.path.join(tempfile.mkdtemp(prefix="pelvarin-setup-"), "pelvarin")
+    test_case.addCleanup(shutil.rmtree, os.path.dirname(copy), True)
+    def build_folders_and_history(folder, names):
+        if folder != SOURCE_DIR:
+            return [name for name in names if name == "__pycache__"]
+        return [name for name in names if name.startswith("build") or name.startswith(".")]
+    shutil.copytree(SOURCE_DIR, copy, symlinks=True, ignore=build_folders_and_history)
+    return copy
+
+
+def cached(build_dir, name):
+    with open(os.path.join(build_dir, "CMakeCache.txt")) as cache:
+        return re.search(r"^%s:\w+=(.*)$" % name, cache.read(), re.M).group(1)
+
+
+class TestScript(unittest.TestCase):
+    def test_refuses_what_it_does_not_understand_before_building(self):
+        copy = copy_sources(self)
+        # Should a refusal fail, the suite must not start itself again.
+        build = os.path.join(copy, "scripts", "build")
+        with open(build, "w") as stub:
+            stub.write("#!/bin/sh\necho 'build: started' >&2\nexit 1\n")
+        cases = [
+            ("--preset without a value", ["--preset"]),
+            ("--preset without a value after other options", ["--werror", "--preset"]),
+            ("a preset without tests", ["--preset", "minimal"]),
+            ("an unknown preset", ["--preset=nonsense"]),
+            ("a mistyped option", ["--wrror"]),
+            ("a mistyped ctest option", ["-R", "e2e", "--output-on-falure"]),
+            ("an unknown platform", ["--platform", "amiga"]),
+        ]
+        for name, arguments in cases:
+            with self.subTest(name):
+                result = run([os.path.join(copy, "scripts", "test"), *arguments], copy)
+                self.assertEqual(result.returncode, 2, result.stderr)
+                self.assertRegex(result.stderr, r"^test: [^\n]+\n%s$" % USAGE)
+
+        help_text = run([os.path.join(copy, "scripts", "test"), "--help"], copy)
+        self.assertEqual(help_text.returncode, 0)
+        self.assertRegex(help_text.stdout, "^%s$" % USAGE)
+
+
+class TestBuildFolders(unittest.TestCase):
+    def test_minimal_build_has_its_own_folder_and_shows_only_its_phases(self):
+        copy = copy_sources(self)
+        build = [os.path.join(copy, "scripts", "build"), "minimal"]
+        result = run(build, copy)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(result.stdout, "")
+        self.assertRegex(result.stderr, r"^build: configuring the minimal preset\n"
+                         r"build: building the minimal preset( \d+%)* 100%\n$")
+        self.assertTrue(os.access(os.path.join(copy, "build-minimal", "pelvarin"), os.X_OK))
+        self.assertFalse(os.path.exists(os.path.join(copy, "build-minimal", "tests")))
+        self.assertFalse(os.path.exists(os.path.join(copy, "build")))
+
+        # On a terminal the percentage overwrites itself on a single line.
+        on_terminal = subprocess.run(["script", "-qec", " ".join(build), "/dev/null"], cwd=copy,
+                                     stdin=subprocess.DEVNULL, capture_output=True, timeout=600)
+        self.assertEqual(on_terminal.returncode, 0, on_terminal.stdout)
+        lines = on_terminal.stdout.decode().split("\r\n")
+        self.assertEqual(len(lines), 3, lines)
+        self.assertTrue(lines[1].endswith("\r\x1b[Kbuild: building the minimal preset 100%"),
+                        lines[1])
+
+        with open(os.path.join(copy, "src", "app", "main.cpp"), "a") as source:
+            source.write("#error a deliberate compile error\n")
+        failed = run(build, copy)
+        self.assertNotEqual(failed.returncode, 0)
+        self.assertIn("a deliberate compile error", failed.stderr)
+
+    def test_default_preset_builds_the_tests_even_after_a_configure_without_them(self):
+        copy = copy_sources(self)
+        without = run(["cmake", "--preset", "default", "-DPELVARIN_BUILD_TESTS=OFF"], copy)
+        self.assertEqual(without.returncode, 0, without.stderr)
+        self.assertEqual(cached(os.path.join(copy, "build"), "PELVARIN_BUILD_TESTS"), "OFF")
+        again = run(["cmake", "--preset", "default"], copy)
+        self.assertEqual(again.returncode, 0, again.stderr)
+        self.assertEqual(cached(os.path.join(copy, "build"), "PELVARIN_BUILD_TESTS"), "ON")
+
+
+if __name__ == "__main__":
+    unittest.main()
