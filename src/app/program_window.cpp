@@ -36,9 +36,9 @@ const char* describeStartUpFailure(StartUpFailure failure) {
         case StartUpFailure::none:
             return "started";
         case StartUpFailure::glfwInit:
-            return "GLFW cannot start: is DISPLAY set to an X server?";
+            return "GLFW cannot start: is DISPLAY (X11) or WAYLAND_DISPLAY (Wayland GLFW) set?";
         case StartUpFailure::window:
-            return "no window with an OpenGL 3.3 core context: does the X server offer GLX?";
+            return "no window with an OpenGL 3.3 core context: does the display offer GLX or EGL?";
         case StartUpFailure::loader:
             return "the OpenGL functions cannot be loaded";
     }

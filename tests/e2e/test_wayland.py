@@ -12,7 +12,7 @@ import time
 import unittest
 
 from harness import (BACKGROUND, STARTUP_TIMEOUT, ProgramTestCase, driver_version, frozen_clock,
-                     run_tool)
+                     run_tool, stop_server)
 
 WAYLAND_GLFW = os.environ.get("PELVARIN_WAYLAND_GLFW", "")
 SOCKET = "pelvarin"
@@ -69,12 +69,7 @@ class NestedWeston:
                 "LD_LIBRARY_PATH": WAYLAND_GLFW}
 
     def close(self):
-        self.process.terminate()
-        try:
-            self.process.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            self.process.wait()
+        stop_server(self.process)
         shutil.rmtree(self.runtime_dir, ignore_errors=True)
 
 

@@ -1,7 +1,8 @@
 //  gl_test_main.cpp
 //  Entry point of every test binary that needs OpenGL: one hidden 800 x 600
 //  window with a real 3.3 core context, current for all tests, exactly as
-//  the program creates it. Needs an X display (the test command gives one).
+//  the program creates it. Needs an X11 or Wayland display (the test command
+//  gives one).
 #include <cstdio>
 
 #include <gtest/gtest.h>
