@@ -252,10 +252,12 @@ class ProgramTestCase(unittest.TestCase):
         return program
 
 
-def frozen_clock(seconds=0.0):
-    """Environment that stops the program's clock, so every frame is the same picture."""
+def frozen_clock(seconds=0.0, step=0.0):
+    """Environment that stops the program's clock, so every frame is the same
+    picture; with a step, each read of the clock moves it on by that much."""
     return {"LD_PRELOAD": os.environ["FROZEN_CLOCK_LIBRARY"],
             "PELVARIN_TEST_CLOCK": repr(float(seconds)),
+            "PELVARIN_TEST_CLOCK_STEP": repr(float(step)),
             # A preloaded helper is fine beside the sanitizer runtime.
             "ASAN_OPTIONS": "verify_asan_link_order=0:" + os.environ.get("ASAN_OPTIONS", ""),
             # Pixel comparisons need the same rasterisation on every machine.

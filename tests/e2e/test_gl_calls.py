@@ -8,10 +8,9 @@ import os
 import re
 import struct
 import subprocess
-import time
 import unittest
 
-from harness import BINARY, ProgramTestCase, RunningProgram, driver_version
+from harness import BINARY, ProgramTestCase, RunningProgram, driver_version, frozen_clock
 from gl_trace import expect, mismatch, read_calls
 
 OBJECT_POSITIONS = [
@@ -23,14 +22,26 @@ OBJECT_AXES = [
     (0.849, -0.328, 0.413), (0.201, 0.933, 0.298), (-0.488, 0.859, -0.154),
     (-0.439, -0.57, -0.695), (-0.157, 0.793, -0.589), (0.424, 0.727, 0.541),
     (-0.461, 0.384, 0.8)]
-ANGLE_STEP = 20.0 * 0.017453292
+# The program's clock moves on by this much at each of its reads: a power of
+# two, so every time it reads is exact in single precision.
+CLOCK_STEP = 1.0 / 64
 VIEW = "{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, -3, 0, 0, 0, 1}"
-# glretrace's two notes about windows it makes itself are no GL errors.
-REPLAY_NOTE = re.compile(r"^\d+: warning: unsupported glX(Create|Destroy)Window call$")
+# No GL errors: glretrace's two notes about windows it makes itself, and the
+# size of each compiled shader, which softpipe reports.
+REPLAY_NOTE = re.compile(r"^\d+: (warning: unsupported glX(Create|Destroy)Window call"
+                         r"|message: shader compiler issue \d+: [A-Z]+ shader: \d+ inst, .*)$")
 
 
 def float32(value):
     return struct.unpack("f", struct.pack("f", value))[0]
+
+
+def object_angle_at(read, index):
+    """The angle the program gives object `index` at its clock read number
+    `read`, rounded step by step in single precision as the scene does."""
+    clock = float32(read * CLOCK_STEP)
+    ahead = float32(float32(float32(index) * float32(20.0)) * float32(0.017453292))
+    return float32(clock + ahead)
 
 
 def perspective_text():
@@ -194,15 +205,11 @@ def rotation(angle, axis):
 class RecordedRun(ProgramTestCase):
     def record(self):
         trace_path = os.path.join(self.workdir, "pelvarin.trace")
-        program = RunningProgram(
-            self.display, self.workdir,
-            env={"ASAN_OPTIONS": "verify_asan_link_order=0:" + os.environ.get("ASAN_OPTIONS", "")},
-            command=["apitrace", "trace", "-o", trace_path, BINARY])
+        program = RunningProgram(self.display, self.workdir, env=frozen_clock(0.0, CLOCK_STEP),
+                                 command=["apitrace", "trace", "-o", trace_path, BINARY])
         self.addCleanup(program.kill)
-        started = time.monotonic()
         program.find_window()
         program.wait_until_drawn()
-        first_frame_seen = time.monotonic()
         # Each key is followed by frames drawn after it was taken, so every
         # state shows in at least one frame even on a slow machine.
         for key in ("s", "r"):
@@ -213,21 +220,17 @@ class RecordedRun(ProgramTestCase):
         program.settle(0.3)
         program.key_up("p")
         program.wait_for_frames()
-        last_frame_seen = time.monotonic()
         status, stdout, _ = program.quit()
         self.assertEqual((status, stdout), (0, driver_version(self.display) + "\n"))
-        # The frames span at least the time between the first and the last
-        # one seen, and at most the whole run.
-        return trace_path, (last_frame_seen - first_frame_seen, time.monotonic() - started)
+        return trace_path
 
-    def check_frames(self, frames, bindings, duration):
-        states, modes, step_errors, first_angles = [], [], [], []
+    def check_frames(self, frames, bindings):
+        states, modes = [], []
         for number, frame in enumerate(frames):
             names = dict(bindings)
             match_sequence(self, frame, FRAME, names, "frame %d" % number)
             modes.append(names["mode"])
             states.append((names["frameArray"], names["indexCount"], names["renderingType"]))
-            angles = []
             for i, upload in enumerate(frame[15:-1:2]):
                 model = matrix(upload.args["value"])
                 self.assertEqual([float32(model[j]) for j in (3, 7, 11)],
@@ -237,28 +240,19 @@ class RecordedRun(ProgramTestCase):
                 rebuilt = rotation(angle, OBJECT_AXES[i])
                 for got, want in zip(model[0:3] + model[4:7] + model[8:11], rebuilt):
                     self.assertAlmostEqual(got, want, delta=2e-6, msg="object %d" % i)
-                angles.append(angle)
-            first_angles.append(angles[0])
-            # Each object is 20 degrees ahead of the one before, plus the
-            # little time between their two reads of the clock.
-            step_errors += [(b - a - ANGLE_STEP) % (2 * math.pi)
-                            for a, b in zip(angles, angles[1:])]
+                # The clock is read afresh for each object: one radian per
+                # second of it, and each object 20 degrees ahead of the one before.
+                want = object_angle_at(len(OBJECT_POSITIONS) * number + i, i)
+                error = (angle - want + math.pi) % (2 * math.pi) - math.pi
+                self.assertLess(abs(error), 1e-5, "frame %d, object %d" % (number, i))
         quad, cube = (bindings["quadArray"], "6"), (bindings["cubeArray"], "36")
         self.assertEqual(runs(states), [quad + ("1",), cube + ("1",), cube + ("2",)])
         self.assertEqual(runs(modes), ["GL_FILL", "GL_LINE", "GL_FILL"])
         self.assertTrue(all(state == cube + ("2",) for state, mode in zip(states, modes)
                             if mode == "GL_LINE"))
-        step_errors = sorted((e + 1e-5) % (2 * math.pi) - 1e-5 for e in step_errors)
-        self.assertGreater(step_errors[0], -1e-5)
-        self.assertLess(step_errors[-1], 0.5)
-        self.assertLess(step_errors[len(step_errors) // 2], 2e-4)
-        # Object 0 turns at one radian per second of the clock, never backwards.
-        advances = [(b - a) % (2 * math.pi) for a, b in zip(first_angles, first_angles[1:])]
-        self.assertLess(max(advances), 0.5)
-        self.assertTrue(duration[0] <= sum(advances) <= duration[1], (sum(advances), duration))
 
     def test_calls_of_a_run_with_every_key(self):
-        trace_path, duration = self.record()
+        trace_path = self.record()
         calls = read_calls(trace_path)
         names = [call.name for call in calls]
         self.assertEqual((names.count("glEnable"), names.count("glClearColor")), (1, 1))
@@ -279,7 +273,7 @@ class RecordedRun(ProgramTestCase):
                 if call.name == "glXSwapBuffers":
                     frames.append(frame)
                     frame = []
-            self.check_frames(frames, bindings, duration)
+            self.check_frames(frames, bindings)
         with self.subTest("shutdown"):
             match_sequence(self, calls[last_swap + 1:], SHUTDOWN, bindings, "shutdown")
         with self.subTest("replay"):

@@ -1,6 +1,6 @@
 //  scene_test.cpp
-//  Frames drawn by the real scene code into a real context at chosen clock
-//  values, read back and judged by what a viewer would see: where the
+//  Frames drawn by the real scene code into a real context at clock values
+//  held for the whole frame, read back and judged by what a viewer would see: where the
 //  objects are, what each key's state changes, and the whole picture against
 //  reference images.
 //  Regenerate the references with: scripts/update-references
@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include <GLFW/glfw3.h>
 #include <glad/gl.h>
 
 #include "app/frame_loop.h"
@@ -23,6 +22,7 @@
 #include "app/window_settings.h"
 #include "support/fixture_images.h"
 #include "support/gl_context.h"
+#include "support/held_clock.h"
 #include "support/scratch.h"
 
 namespace {
@@ -62,7 +62,7 @@ double differingShare(const Frame& a, const Frame& b, int tolerance) {
 
 Frame drawAt(double clock, const InteractionState& state) {
     interaction = state;
-    glfwSetTime(clock);
+    holdClock(clock);
     renderFrame();
     Frame frame{std::vector<unsigned char>(3 * width * height)};
     glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, frame.rgb.data());
@@ -84,15 +84,6 @@ protected:
         std::filesystem::current_path(PELVARIN_SOURCE_DIR);
         startupOutput = captureStdout(createScene);
         glClearColor(clearColour.red, clearColour.green, clearColour.blue, clearColour.alpha);
-        // llvmpipe compiles its shader variants on first use; without a warm-up
-        // that pause would fall between two objects' clock reads and turn them.
-        for (const int cubeMode : {0, 1}) {
-            for (const int renderingType : {1, 2, 3}) {
-                for (const bool wireframe : {false, true}) {
-                    drawAt(0.0, view(renderingType, cubeMode, wireframe));
-                }
-            }
-        }
     }
     static void TearDownTestSuite() {
         releaseScene();
@@ -168,7 +159,7 @@ TEST_F(Scene, WireframeLeavesObjectZerosInsideAtTheBackground) {
     EXPECT_TRUE(outlines.isBackground(x, y));
     EXPECT_GT(outlines.backgroundCount(), filled.backgroundCount() + 100000);
     const Frame filledAgain = drawAt(0.0, view(1, 0));
-    EXPECT_LT(differingShare(filled, filledAgain, 8), 0.0005);
+    EXPECT_EQ(differingShare(filled, filledAgain, 0), 0.0);
 }
 
 TEST_F(Scene, EachRenderingTypeGivesADifferentPicture) {
@@ -188,8 +179,7 @@ TEST_F(Scene, PictureDependsOnTheClockNotOnTheFramesBefore) {
         drawAt(clock, view(1, 1));
     }
     const Frame again = drawAt(1.25, view(1, 0));
-    // The clock runs on between the objects of one frame by microseconds only.
-    EXPECT_LT(differingShare(first, again, 8), 0.0005);
+    EXPECT_EQ(differingShare(first, again, 0), 0.0);
     const Frame later = drawAt(1.5, view(1, 0));
     EXPECT_GT(differingShare(first, later, 8), 0.01);
 }
