@@ -11,9 +11,12 @@
 #include "app/interaction.h"
 #include "app/program_window.h"
 #include "app/scene_operations.h"
+#include "app/standard_streams.h"
 #include "app/window_settings.h"
 
 int main() {
+    prepareStandardStreams();
+
     // Initialisation. GLFW and window failures are silent by design: no
     // error callback is installed.
     const ProgramWindow started = openProgramWindow(WindowVisibility::shown);
@@ -25,6 +28,8 @@ int main() {
     }
     GLFWwindow* window = started.window;
     std::printf("%s\n", reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+    // Flushed at once, so that a file or pipe shows it while the program runs.
+    std::fflush(stdout);
 
     createScene();
     glClearColor(clearColour.red, clearColour.green, clearColour.blue, clearColour.alpha);

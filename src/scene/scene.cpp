@@ -12,6 +12,7 @@
 #include "math/transform.h"
 #include "scene/matrix_upload.h"
 #include "scene/mesh.h"
+#include "scene/object_motion.h"
 #include "scene/object_table.h"
 #include "scene/texture.h"
 #include "shader/shader_program.h"
@@ -27,8 +28,6 @@ constexpr float farPlane = 100.0f;
 // Both are the literals the picture was tuned with, not pi / 4 and 800 / 600.
 constexpr float horizontalFieldOfView = 0.7853975f;
 constexpr float aspect = 1.333333f;
-constexpr float angleStepDegrees = 20.0f;
-constexpr float radiansPerDegree = 0.017453292f;
 
 // Created once and kept to the end of the process; the program object and
 // the textures go with the context.
@@ -36,12 +35,6 @@ std::optional<ShaderProgram> program;
 QuadMesh quad;
 CubeMesh cube;
 SceneTextures textures;
-
-// Every object turns at one radian per second, each 20 degrees ahead of the
-// one before. The angle follows the clock alone, never the frame count.
-float objectAngle(std::size_t index, float clock) {
-    return clock + (static_cast<float>(index) * angleStepDegrees) * radiansPerDegree;
-}
 
 }  // namespace
 
@@ -76,11 +69,9 @@ void drawScene() {
     const int indexCount = cubes ? CubeMesh::indexCount : QuadMesh::indexCount;
 
     for (std::size_t i = 0; i < objectCount; ++i) {
-        // The clock is read afresh per object, as the picture was designed.
-        const float clock = static_cast<float>(glfwGetTime());
-        const Mat4 model =
-            translate(rotate(objectAngle(i, clock), objectAxes[i], identity()), objectPositions[i]);
-        uploadMatrix(modelLocation, model);
+        // The clock is read afresh per object, as the picture was designed;
+        // the angle follows the clock alone, never the frame count.
+        uploadMatrix(modelLocation, objectModel(i, glfwGetTime()));
         glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr);
     }
 }

@@ -3,6 +3,7 @@ server of its own, with real key events from xdotool and screenshots from
 ImageMagick. Every test gets its own server, so key focus and window lookups
 never race with another test running at the same time."""
 
+import contextlib
 import os
 import shutil
 import subprocess
@@ -98,15 +99,16 @@ class RunningProgram:
     """The real binary, or a command that ends in it, started in a working
     directory on a virtual display."""
 
-    def __init__(self, display, cwd, env=None, command=None):
+    def __init__(self, display, cwd, env=None, command=None, stdout=None):
         self.display = display
         # Files, not pipes: a program that writes much while nobody reads
-        # must not block on a full pipe.
-        self.stdout = tempfile.TemporaryFile()
+        # must not block on a full pipe. A test may hand in an output of its
+        # own, which is then not read back.
+        self.stdout = tempfile.TemporaryFile() if stdout is None else None
         self.stderr = tempfile.TemporaryFile()
         self.process = subprocess.Popen(
             command or [BINARY], cwd=cwd, env=display.env(**(env or {})),
-            stdin=subprocess.DEVNULL, stdout=self.stdout, stderr=self.stderr)
+            stdin=subprocess.DEVNULL, stdout=self.stdout or stdout, stderr=self.stderr)
         self.window = None
 
     def find_window(self, timeout=STARTUP_TIMEOUT):
@@ -194,8 +196,15 @@ class RunningProgram:
 
     @staticmethod
     def output(file):
-        file.seek(0)
-        return file.read().decode("utf-8", "replace")
+        if file is None:
+            return ""
+        # pread leaves alone the file offset the program shares and writes at.
+        return os.pread(file.fileno(), os.fstat(file.fileno()).st_size, 0).decode(
+            "utf-8", "replace")
+
+    def printed(self):
+        """Standard output so far, while the program may still be running."""
+        return self.output(self.stdout)
 
     def quit(self):
         """Ends the program with a real Esc press, returning (status, stdout, stderr)."""
@@ -215,6 +224,24 @@ def driver_version(display):
         if line.startswith("OpenGL core profile version string:"):
             return line.split(":", 1)[1].strip()
     raise AssertionError("glxinfo reports no core profile")
+
+
+@contextlib.contextmanager
+def gone_reader():
+    """The write end of a pipe whose reader has gone, as `pelvarin | true` leaves it."""
+    read_end, write_end = os.pipe()
+    os.close(read_end)
+    try:
+        yield write_end
+    finally:
+        os.close(write_end)
+
+
+def clock_offset(seconds):
+    """Environment that starts the program's running clock at `seconds`, as after a long uptime."""
+    return {"LD_PRELOAD": os.environ["CLOCK_OFFSET_LIBRARY"],
+            "PELVARIN_TEST_CLOCK_OFFSET": repr(float(seconds)),
+            "ASAN_OPTIONS": "verify_asan_link_order=0:" + os.environ.get("ASAN_OPTIONS", "")}
 
 
 def copy_data_files(workdir):
@@ -239,8 +266,8 @@ class ProgramTestCase(unittest.TestCase):
         self.addCleanup(shutil.rmtree, self.workdir, True)
         copy_data_files(self.workdir)
 
-    def start(self, env=None):
-        program = RunningProgram(self.display, self.workdir, env)
+    def start(self, env=None, stdout=None):
+        program = RunningProgram(self.display, self.workdir, env, stdout=stdout)
         self.addCleanup(program.kill)
         return program
 

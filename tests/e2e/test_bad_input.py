@@ -1,7 +1,8 @@
-"""The real program started on broken, odd and hostile data files: each case
-must print exactly its messages after the version line, keep drawing in its
-window and end with status 0 on a real Esc. The cases run side by side, each
-on a virtual display and in a working directory of its own."""
+"""The real program started on broken, odd and hostile data files, or in a
+hostile process environment: each case must print exactly its messages after
+the version line, keep drawing in its window and end with status 0 on a real
+Esc. The cases run side by side, each on a virtual display and in a working
+directory of its own."""
 
 import os
 import random
@@ -14,7 +15,8 @@ import unittest
 import zlib
 from concurrent.futures import ThreadPoolExecutor
 
-from harness import RunningProgram, VirtualDisplay, copy_data_files, driver_version, run_tool
+from harness import (BINARY, RunningProgram, VirtualDisplay, clock_offset, copy_data_files,
+                     driver_version, gone_reader, run_tool)
 
 VERTEX, FRAGMENT = "Pelvarin_shader.vs", "Pelvarin_shader.fs"
 IMAGE1, IMAGE2 = "resources/image_icon1.jpg", "resources/image_icon2_w_transparency.png"
@@ -212,15 +214,50 @@ def prepare(workdir, path, content):
         file.write(content)
 
 
+def process_cases():
+    """Cases started in a hostile process environment, which the fourth field
+    describes. Where standard output goes nowhere it can be read, no output is
+    expected (None); the missing files make messages to write into it."""
+    messages = {VERTEX: "missing", IMAGE1: "missing"}
+    return [
+        ("standard output closed", messages, None, {"streams": "stdout closed"}),
+        # The driver's diagnostics go to standard error.
+        ("standard error closed", {}, [], {"streams": "stderr closed",
+                                           "env": {"LIBGL_DEBUG": "verbose"}}),
+        ("standard input, output and error closed", messages, None, {"streams": "all closed"}),
+        ("reader gone, only the version to print", {}, None, {"streams": "gone reader"}),
+        ("reader gone, messages after the version", messages, None, {"streams": "gone reader"}),
+        ("standard output on a full disk", messages, None, {"streams": "full disk"}),
+        ("ten years of uptime", {}, [], {"env": clock_offset(3652.5 * 86400), "moving": True}),
+    ]
+
+
 # In the sanitizer build every new allocation is filled with 0xFF, so that
 # any read of memory nobody wrote finds the same garbage on every run; the
 # image decoder asks for cleared memory, and these cases prove it gets it.
-UNINITIALISED_MEMORY_POISONED = {"ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "")
-                                 + ":malloc_fill_byte=255:max_malloc_fill_size=268435456"}
+UNINITIALISED_MEMORY_POISONED = ":malloc_fill_byte=255:max_malloc_fill_size=268435456"
+# Shell redirections that close standard descriptors before the program starts.
+CLOSING = {"stdout closed": ">&-", "stderr closed": "2>&-", "all closed": "<&- >&- 2>&-"}
 
 
-def run_case(files):
-    """Starts the program on the case's files; returns (status, stdout, failure)."""
+def start(display, workdir, env, streams):
+    """The program with its standard streams as the case asks."""
+    if streams in CLOSING:
+        return RunningProgram(display, workdir, env=env,
+                              command=["sh", "-c", 'exec "$0" ' + CLOSING[streams], BINARY])
+    if streams == "gone reader":
+        with gone_reader() as pipe:
+            return RunningProgram(display, workdir, env=env, stdout=pipe)
+    if streams == "full disk":
+        with open("/dev/full", "wb") as full:
+            return RunningProgram(display, workdir, env=env, stdout=full)
+    return RunningProgram(display, workdir, env=env)
+
+
+def run_case(files, launch=None):
+    """Starts the program on the case's files as the case says; returns
+    (status, stdout, stdout while drawing, failure)."""
+    launch = launch or {}
     display = VirtualDisplay()
     workdir = tempfile.mkdtemp(prefix="pelvarin-bad-input-")
     program = None
@@ -228,16 +265,20 @@ def run_case(files):
         copy_data_files(workdir)
         for path, content in files.items():
             prepare(workdir, path, content)
-        program = RunningProgram(display, workdir, env=UNINITIALISED_MEMORY_POISONED)
+        env = dict(launch.get("env", {}))
+        env["ASAN_OPTIONS"] = (env.get("ASAN_OPTIONS", os.environ.get("ASAN_OPTIONS", ""))
+                               + UNINITIALISED_MEMORY_POISONED)
+        program = start(display, workdir, env, launch.get("streams"))
         program.find_window()
         program.wait_until_drawn()
-        shot = program.screenshot()
+        shot = program.wait_for_frames(3) if launch.get("moving") else program.screenshot()
         if (shot.width, shot.height) != (800, 600):
-            return None, "", "window of %d x %d" % (shot.width, shot.height)
+            return None, "", "", "window of %d x %d" % (shot.width, shot.height)
+        while_drawing = program.printed()
         status, stdout, _ = program.quit()
-        return status, stdout, None
+        return status, stdout, while_drawing, None
     except (AssertionError, subprocess.SubprocessError) as failure:
-        return None, "", str(failure)
+        return None, "", "", str(failure)
     finally:
         if program:
             program.kill()
@@ -259,13 +300,17 @@ class BadInput(unittest.TestCase):
             version, max_size = driver_version(display), max_texture_size(display)
         finally:
             display.close()
-        cases = data_file_cases() + image_cases(max_size) + shader_cases()
+        cases = data_file_cases() + image_cases(max_size) + shader_cases() + process_cases()
         with ThreadPoolExecutor(max_workers=min(8, len(os.sched_getaffinity(0)))) as pool:
-            results = list(pool.map(lambda case: run_case(case[1]), cases))
-        for (name, _, expected), (status, stdout, failure) in zip(cases, results):
+            results = list(pool.map(lambda case: run_case(case[1], *case[3:]), cases))
+        for (name, _, expected, *_), (status, stdout, while_drawing, failure) in zip(cases, results):
             with self.subTest(name):
                 self.assertIsNone(failure)
                 self.assertEqual(status, 0)
+                if expected is None:
+                    continue
+                # Every message is written, and flushed, before the first frame.
+                self.assertEqual(while_drawing, stdout)
                 parts = [version + "\n"] + expected
                 if all(isinstance(part, str) for part in parts):
                     self.assertEqual(stdout, "".join(parts))

@@ -38,8 +38,9 @@ def float32(value):
 
 def object_angle_at(read, index):
     """The angle the program gives object `index` at its clock read number
-    `read`, rounded step by step in single precision as the scene does."""
-    clock = float32(read * CLOCK_STEP)
+    `read`: whole turns taken off the clock in double precision, then rounded
+    step by step in single precision as the scene does."""
+    clock = float32(math.fmod(read * CLOCK_STEP, 2 * math.pi))
     ahead = float32(float32(float32(index) * float32(20.0)) * float32(0.017453292))
     return float32(clock + ahead)
 

@@ -4,7 +4,8 @@ printed, and how every start-up failure ends the process."""
 import os
 import unittest
 
-from harness import BACKGROUND, ProgramTestCase, driver_version, frozen_clock, run_tool
+from harness import (BACKGROUND, ProgramTestCase, driver_version, frozen_clock, gone_reader,
+                     run_tool)
 
 
 class WindowAndExit(ProgramTestCase):
@@ -51,6 +52,10 @@ class LoaderFailure(ProgramTestCase):
                "ASAN_OPTIONS": "verify_asan_link_order=0:" + os.environ.get("ASAN_OPTIONS", "")}
         status, stdout, _ = self.start(env=env).wait()
         self.assertEqual((status, stdout), (255, "Failed to initialize GLAD\n"))
+        # Written to a reader that has gone, the message is lost; the status stays.
+        with gone_reader() as pipe:
+            program = self.start(env=env, stdout=pipe)
+        self.assertEqual(program.wait()[0], 255)
 
 
 if __name__ == "__main__":

@@ -1,0 +1,9 @@
+//  standard_streams.h
+//  Standard input, output and error made safe to use, however the process was started.
+#pragma once
+
+// Called first thing in main, before anything opens a file or a connection.
+// Opens /dev/null on each of descriptors 0, 1 and 2 that is closed, and lets a
+// write to a reader that has gone fail instead of ending the process. Does
+// nothing where the platform has neither hazard.
+void prepareStandardStreams();
