@@ -1,12 +1,21 @@
 # Included right after project() by the asan preset (CMAKE_PROJECT_INCLUDE):
 # links keep_gl_driver.c into every target made after this point. Mesa's
-# drivers are one file under several names, so keeping one keeps them all.
+# drivers are one file under several names, so keeping one keeps them all;
+# on Wayland, Mesa's EGL library is unloaded at exit too.
+set(kept_libraries)
 find_file(PELVARIN_GL_DRIVER swrast_dri.so
     PATHS /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/dri /usr/lib/dri NO_DEFAULT_PATH)
+find_file(PELVARIN_EGL_DRIVER libEGL_mesa.so.0
+    PATHS /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE} /usr/lib NO_DEFAULT_PATH)
+foreach(library PELVARIN_GL_DRIVER PELVARIN_EGL_DRIVER)
+    if(${library})
+        string(APPEND kept_libraries "\"${${library}}\",")
+    endif()
+endforeach()
 if(PELVARIN_GL_DRIVER)
     add_library(pelvarin_keep_gl_driver OBJECT ${CMAKE_CURRENT_LIST_DIR}/keep_gl_driver.c)
     target_compile_definitions(pelvarin_keep_gl_driver PRIVATE
-        PELVARIN_GL_DRIVER="${PELVARIN_GL_DRIVER}")
+        PELVARIN_KEPT_LIBRARIES=${kept_libraries})
     set_target_properties(pelvarin_keep_gl_driver PROPERTIES POSITION_INDEPENDENT_CODE ON)
     link_libraries(pelvarin_keep_gl_driver ${CMAKE_DL_LIBS})
 else()
