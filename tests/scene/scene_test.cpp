@@ -211,7 +211,9 @@ TEST_F(Scene, MatchesTheReferenceImages) {
             ASSERT_EQ(h, height);
             const Frame reference{std::vector<unsigned char>(pixels, pixels + 3 * width * height)};
             stbi_image_free(pixels);
-            // A rasterisation change of a pixel or two passes; a real change does not.
+            // A rasterisation change of a pixel or two passes; a real change does
+            // not. The references are llvmpipe's; softpipe's frames differ from
+            // them in a few dozen edge pixels at most.
             EXPECT_LT(differingShare(frame, reference, 16), 0.002) << name;
         }
     }
