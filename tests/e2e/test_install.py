@@ -1,14 +1,19 @@
 """Pelvarin as a user gets it: a prefix made by cmake --install and then
-moved elsewhere, and the Debian package unpacked into a scratch folder. Both
-are started through their launcher from a folder that has nothing to do with
-them, on a virtual display of their own; nothing is installed on the system."""
+moved elsewhere, and the Debian package scripts/package makes, unpacked into
+a scratch folder. Both are started through their launcher from a folder that
+has nothing to do with them, on a virtual display of their own; nothing is
+installed on the system. The package is held to what lintian, appstreamcli
+and groff ask of a Debian package."""
 
-import glob
+import gzip
 import os
+import re
 import shutil
+import signal
 import struct
 import subprocess
 import tempfile
+import time
 import unittest
 
 from harness import RunningProgram, VirtualDisplay, driver_version
@@ -25,9 +30,13 @@ INSTALLED_FILES = {
     "share/pelvarin/resources/image_icon2_w_transparency.png",
     "share/applications/pelvarin.desktop",
     "share/icons/hicolor/128x128/apps/pelvarin.png",
+    "share/metainfo/invalid.pelvarin.pelvarin.metainfo.xml",
+    "share/doc/pelvarin/copyright",
+    "share/doc/pelvarin/changelog.gz",
+    "share/man/man6/pelvarin.6.gz",
 }
 TOOLS = ("cmake", "cpack", "dpkg-deb", "dpkg-shlibdeps", "desktop-file-validate", "Xvfb",
-         "xdotool", "glxinfo", "convert", "file")
+         "xdotool", "glxinfo", "convert", "file", "lintian", "appstreamcli", "groff")
 
 
 def require_tools():
@@ -45,6 +54,48 @@ def run(*command):
         raise AssertionError("%s failed with status %d:\n%s%s" % (
             " ".join(command), result.returncode, result.stdout, result.stderr))
     return result.stdout
+
+
+def read_source(name):
+    with open(os.path.join(SOURCE_DIR, name)) as reader:
+        return reader.read()
+
+
+def readme_messages():
+    """Every message in the README's table of what the program prints."""
+    section = read_source("README.md").split("\n## What it prints\n", 1)[1].split("\n## ", 1)[0]
+    rows = [line.split("|")[1] for line in section.splitlines() if line.startswith("| ")]
+    messages = [text.rstrip(" …:") for row in rows[1:] for text in re.findall(r"`([^`]+)`", row)]
+    if len(messages) < 5:
+        raise AssertionError("the README's message table was not found: %r" % messages)
+    return messages
+
+
+def paragraphs(control_text):
+    """Paragraphs of a deb822 file as lists of (field, value); continuation
+    lines are kept in the value with their leading space."""
+    result = []
+    for block in control_text.strip("\n").split("\n\n"):
+        fields = []
+        for line in block.splitlines():
+            if line.startswith(" "):
+                fields[-1] = (fields[-1][0], fields[-1][1] + "\n" + line)
+            else:
+                name, value = line.split(":", 1)
+                fields.append((name, value.strip()))
+        result.append(fields)
+    return result
+
+
+def children_of(pid, timeout=10.0):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        with open("/proc/%d/task/%d/children" % (pid, pid)) as reader:
+            children = [int(child) for child in reader.read().split()]
+        if children:
+            return children
+        time.sleep(0.05)
+    raise AssertionError("the launcher started no program")
 
 
 def scratch(test_case, prefix):
@@ -76,8 +127,7 @@ class InstalledProgramChecks:
         display, program = self.start()
         program.find_window()
         self.assertEqual(program.title(), "Pelvarin")
-        status, stdout, _ = program.quit()
-        self.assertEqual((status, stdout), (0, driver_version(display) + "\n"))
+        self.assertEqual(program.quit(), (0, driver_version(display) + "\n", ""))
 
     def test_a_missing_image_is_reported_and_the_program_runs_on(self):
         os.remove(os.path.join(self.prefix, "share/pelvarin/resources/image_icon1.jpg"))
@@ -87,11 +137,43 @@ class InstalledProgramChecks:
         self.assertEqual((status, stdout),
                          (0, driver_version(display) + "\n" + "Failed to load texture 1\n"))
 
-    def test_a_failing_start_passes_its_status_through_the_launcher(self):
-        env = dict(os.environ, DISPLAY="")
-        result = subprocess.run([os.path.join(self.prefix, "bin", "pelvarin")],
-                                cwd=self.elsewhere, env=env, capture_output=True, timeout=30)
-        self.assertEqual((result.returncode, result.stdout), (255, b""))
+    def test_a_failing_start_keeps_its_status_and_is_explained_in_one_line(self):
+        for display, shown in ((None, "DISPLAY is unset"), ("", 'DISPLAY is ""'),
+                               (":65000", 'DISPLAY is ":65000"')):
+            with self.subTest(display=display):
+                env = dict(os.environ)
+                env.pop("DISPLAY", None)
+                if display is not None:
+                    env["DISPLAY"] = display
+                result = subprocess.run([os.path.join(self.prefix, "bin", "pelvarin")],
+                                        cwd=self.elsewhere, env=env, capture_output=True,
+                                        text=True, timeout=30)
+                self.assertEqual((result.returncode, result.stdout), (255, ""))
+                self.assertEqual(result.stderr.count("\n"), 1, result.stderr)
+                for part in ("pelvarin: ", shown, "OpenGL 3.3 core", '"glxinfo -B"'):
+                    self.assertIn(part, result.stderr)
+
+    def test_signals_reach_the_program_and_end_the_launcher_as_they_end_it(self):
+        # Ctrl-C reaches every process of the terminal's foreground group;
+        # a session manager or kill(1) may signal the launcher alone.
+        cases = (
+            ("interrupt from the terminal", signal.SIGINT, ("launcher", "program"),
+             -signal.SIGINT),
+            ("termination of the launcher", signal.SIGTERM, ("launcher",), -signal.SIGTERM),
+            ("hangup of the launcher", signal.SIGHUP, ("launcher",), -signal.SIGHUP),
+            ("the program aborting", signal.SIGABRT, ("program",), 128 + signal.SIGABRT),
+        )
+        for name, number, receivers, status in cases:
+            with self.subTest(name):
+                _, program = self.start()
+                program.find_window()
+                launcher = program.process.pid
+                (child,) = children_of(launcher)
+                for receiver in receivers:
+                    os.kill(launcher if receiver == "launcher" else child, number)
+                self.assertEqual(program.wait(), (status, "", ""))
+                with self.assertRaises(ProcessLookupError, msg="the program outlived its launcher"):
+                    os.kill(child, 0)
 
     def test_launcher_names_the_missing_part_in_one_line(self):
         for part in ("libexec/pelvarin/pelvarin", "share/pelvarin"):
@@ -125,13 +207,55 @@ class InstalledProgramChecks:
         alphas = run("convert", icon, "-format", "%[fx:p{0,0}.a] %[fx:p{64,64}.a]", "info:")
         self.assertEqual(alphas, "0 1", "corner transparent, centre opaque")
 
+    def test_metainfo_is_valid_and_finds_its_desktop_entry(self):
+        # validate-tree also pairs the metainfo with the desktop file it launches.
+        result = subprocess.run(["appstreamcli", "validate-tree", "--pedantic", "--no-net",
+                                 self.prefix], capture_output=True, text=True, timeout=120)
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        self.assertIn("invalid.pelvarin.pelvarin.metainfo.xml", result.stdout)
+        self.assertNotRegex(result.stdout, r"(?m)^\s*[EW]: ")
+
+    def test_manual_page_renders_without_warnings_and_names_every_message(self):
+        with gzip.open(os.path.join(self.prefix, "share/man/man6/pelvarin.6.gz")) as reader:
+            page = reader.read()
+        # Wide lines, so that no message is broken or hyphenated across two.
+        result = subprocess.run(["groff", "-man", "-Tutf8", "-ww", "-rLL=2000n", "-P-cbou"],
+                                input=page, capture_output=True, timeout=60)
+        self.assertEqual((result.returncode, result.stderr.decode()), (0, ""))
+        text = " ".join(result.stdout.decode().split())
+        for message in readme_messages():
+            self.assertIn(" ".join(message.split()), text)
+
+    def test_copyright_file_carries_the_licence_of_the_repository(self):
+        copyright = paragraphs(self.read_installed("share/doc/pelvarin/copyright"))
+        self.assertEqual(copyright[0][0],
+                         ("Format", "https://www.debian.org/doc/packaging-manuals/"
+                                    "copyright-format/1.0/"))
+        files = [dict(paragraph) for paragraph in copyright if paragraph[0][0] == "Files"]
+        self.assertEqual((files[0]["Files"], files[0]["License"]), ("*", "Zlib"))
+        texts = {paragraph[0][1].split("\n")[0]: paragraph[0][1].split("\n", 1)[1]
+                 for paragraph in copyright if paragraph[0][0] == "License"}
+        for stanza in files:
+            for licence in re.split(r",? (?:and|or) ", stanza["License"].split("\n")[0]):
+                self.assertIn(licence, texts, "no text for %s" % licence)
+        zlib = "\n".join("" if line == " ." else line[1:] for line in texts["Zlib"].split("\n"))
+        self.assertEqual(zlib + "\n", read_source("LICENSE").split("\n\n", 1)[1])
+
+    def test_program_is_stripped(self):
+        description = run("file", "-b", os.path.join(self.prefix, "libexec/pelvarin/pelvarin"))
+        self.assertRegex(description, r"^ELF .*, stripped$")
+
+    def read_installed(self, name):
+        with open(os.path.join(self.prefix, name)) as reader:
+            return reader.read()
+
 
 class InstalledPrefix(InstalledProgramChecks, unittest.TestCase):
     """cmake --install into one folder, then the whole tree moved to another."""
 
     def make_prefix(self):
         root = scratch(self, "pelvarin-install-")
-        run("cmake", "--install", BUILD_DIR, "--prefix", os.path.join(root, "a"))
+        run("cmake", "--install", BUILD_DIR, "--strip", "--prefix", os.path.join(root, "a"))
         os.rename(os.path.join(root, "a"), os.path.join(root, "b"))
         return os.path.join(root, "b")
 
@@ -147,19 +271,16 @@ class InstalledPrefix(InstalledProgramChecks, unittest.TestCase):
 
 
 class DebianPackage(InstalledProgramChecks, unittest.TestCase):
-    """The package cpack makes from the build folder, unpacked by dpkg-deb."""
+    """The package scripts/package makes, unpacked by dpkg-deb."""
 
     @classmethod
     def setUpClass(cls):
         require_tools()
-        output = tempfile.mkdtemp(prefix="pelvarin-package-")
-        cls.addClassCleanup(shutil.rmtree, output, True)
-        run("cpack", "-G", "DEB", "--config", os.path.join(BUILD_DIR, "CPackConfig.cmake"),
-            "-B", output)
-        packages = glob.glob(os.path.join(output, "*.deb"))
-        if len(packages) != 1:
-            raise AssertionError("cpack made %r instead of one package" % packages)
-        cls.package = packages[0]
+        # Its progress goes to standard error; standard output is the path alone.
+        output = run(os.path.join(SOURCE_DIR, "scripts", "package")).splitlines()
+        if len(output) != 1 or not output[0].endswith(".deb") or not os.path.isfile(output[0]):
+            raise AssertionError("scripts/package printed no package alone: %r" % output)
+        cls.package = output[0]
 
     def make_prefix(self):
         root = scratch(self, "pelvarin-unpacked-")
@@ -181,6 +302,21 @@ class DebianPackage(InstalledProgramChecks, unittest.TestCase):
         self.assertEqual(fields["Section"], "graphics")
         self.assertRegex(fields["Maintainer"], r"^[^<]+ <[^>]+@[^>]+>$")
         self.assertRegex(fields["Depends"], r"(^|, )libglfw3( |,|$)")
+
+    def test_lintian_finds_no_error_warning_or_missing_hardening(self):
+        result = subprocess.run(["lintian", "-I", "--tag-display-limit", "0", self.package],
+                                capture_output=True, text=True, timeout=300)
+        found = [line for line in result.stdout.splitlines()
+                 if re.match(r"[EW]: |I: [^:]+: hardening-", line)]
+        self.assertEqual(found, [], result.stdout)
+
+    def test_holds_what_cmake_install_with_strip_gives_from_its_build(self):
+        installed = scratch(self, "pelvarin-install-")
+        run("cmake", "--install", os.path.dirname(self.package), "--strip", "--prefix", installed)
+        for name in INSTALLED_FILES:
+            with self.subTest(name), open(os.path.join(installed, name), "rb") as ours, \
+                    open(os.path.join(self.prefix, name), "rb") as packaged:
+                self.assertEqual(ours.read(), packaged.read())
 
 
 if __name__ == "__main__":
