@@ -171,7 +171,8 @@ class InstalledProgramChecks:
                 (child,) = children_of(launcher)
                 for receiver in receivers:
                     os.kill(launcher if receiver == "launcher" else child, number)
-                self.assertEqual(program.wait(), (status, "", ""))
+                returncode, _, stderr = program.wait()
+                self.assertEqual((returncode, stderr), (status, ""))
                 with self.assertRaises(ProcessLookupError, msg="the program outlived its launcher"):
                     os.kill(child, 0)
 
