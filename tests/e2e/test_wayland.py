@@ -38,9 +38,12 @@ class NestedWeston:
              "--idle-time=0", "--no-config", "--log=" + os.path.join(self.runtime_dir, "log")],
             env=display.env(XDG_RUNTIME_DIR=self.runtime_dir), stdin=subprocess.DEVNULL,
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.window = self.wait_for_window()
-        # Weston draws the pointer into its output; keep it off the picture.
-        run_tool(display, "xdotool", "mousemove", "1279", "1023")
+        try:
+            self.window = self.wait_for_window()
+        except BaseException:
+            # Left running, it would spin once its X server is gone.
+            self.close()
+            raise
 
     def wait_for_window(self):
         deadline = time.monotonic() + STARTUP_TIMEOUT
@@ -118,6 +121,7 @@ class OnWayland(ProgramTestCase):
         for x, y in ((0, 0), (799, 0), (0, 599), (799, 599)):
             self.assertEqual(quads.pixel(x0 + x, y0 + y), BACKGROUND, (x, y))
 
+        # Weston's pointer stands still in the picture: frames at a frozen clock repeat exactly.
         program.key_down("p")
         wireframe = program.wait_for_change(quads)
         self.assertGreater(wireframe.count(BACKGROUND), quads.count(BACKGROUND))
