@@ -138,13 +138,18 @@ class InstalledProgramChecks:
                          (0, driver_version(display) + "\n" + "Failed to load texture 1\n"))
 
     def test_a_failing_start_keeps_its_status_and_is_explained_in_one_line(self):
-        for display, shown in ((None, "DISPLAY is unset"), ("", 'DISPLAY is ""'),
-                               (":65000", 'DISPLAY is ":65000"')):
-            with self.subTest(display=display):
-                env = dict(os.environ)
-                env.pop("DISPLAY", None)
-                if display is not None:
-                    env["DISPLAY"] = display
+        cases = (
+            ({}, "DISPLAY is unset"),
+            ({"DISPLAY": ""}, 'DISPLAY is ""'),
+            ({"DISPLAY": ":65000"}, 'DISPLAY is ":65000"'),
+            ({"WAYLAND_DISPLAY": "pelvarin-nowhere"},
+             'DISPLAY is unset, WAYLAND_DISPLAY is "pelvarin-nowhere"'),
+        )
+        for displays, shown in cases:
+            with self.subTest(displays=displays):
+                env = {name: value for name, value in os.environ.items()
+                       if name not in ("DISPLAY", "WAYLAND_DISPLAY")}
+                env.update(displays)
                 result = subprocess.run([os.path.join(self.prefix, "bin", "pelvarin")],
                                         cwd=self.elsewhere, env=env, capture_output=True,
                                         text=True, timeout=30)
