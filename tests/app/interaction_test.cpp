@@ -109,10 +109,10 @@ TEST_F(OnKey, EachEventSequenceLeavesItsState) {
 
 TEST_F(OnKey, RenderingTypeCyclesThroughOneTwoThreeAndNeverZero) {
     const int expected[] = {2, 3, 1, 2, 3, 1};
-    for (const int type : expected) {
+    for (int press = 0; press < 6; ++press) {
         send({GLFW_KEY_R, GLFW_PRESS});
         send({GLFW_KEY_R, GLFW_RELEASE});
-        EXPECT_EQ(interaction.renderingType, type);
+        EXPECT_EQ(interaction.renderingType, expected[press]) << "after press " << press + 1;
     }
 }
 

@@ -203,7 +203,8 @@ class InstalledProgramChecks:
         with open(entry) as reader:
             lines = reader.read().splitlines()
         for line in ("Exec=pelvarin", "Icon=pelvarin", "Terminal=false"):
-            self.assertIn(line, lines)
+            with self.subTest(line):
+                self.assertIn(line, lines)
         icon = os.path.join(self.prefix, "share/icons/hicolor/128x128/apps/pelvarin.png")
         with open(icon, "rb") as reader:
             header = reader.read(26)
@@ -273,7 +274,8 @@ class InstalledPrefix(InstalledProgramChecks, unittest.TestCase):
         with open(os.path.join(self.prefix, "bin", "pelvarin")) as reader:
             launcher = reader.read()
         for path in (BUILD_DIR, SOURCE_DIR, os.path.dirname(self.prefix)):
-            self.assertNotIn(os.path.realpath(path), launcher)
+            with self.subTest(path):
+                self.assertNotIn(os.path.realpath(path), launcher)
 
 
 class DebianPackage(InstalledProgramChecks, unittest.TestCase):

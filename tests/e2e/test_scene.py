@@ -45,8 +45,8 @@ class FrozenScene(ProgramTestCase):
             pictures.append(self.after_key("r", pictures[-1]))
         for a in range(3):
             for b in range(a + 1, 3):
-                self.assertGreater(pictures[a].difference(pictures[b]), 0.02,
-                                   f"rendering types {a + 1} and {b + 1} look alike")
+                with self.subTest(f"rendering types {a + 1} and {b + 1}"):
+                    self.assertGreater(pictures[a].difference(pictures[b]), 0.02)
         self.assertLess(pictures[0].difference(pictures[3]), SAME)
         self.assertEqual(self.program.quit()[0], 0)
 

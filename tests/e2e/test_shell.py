@@ -17,7 +17,8 @@ class WindowAndExit(ProgramTestCase):
         self.assertEqual(program.geometry(), (800, 600))
         shot = program.screenshot()
         for point in ((0, 0), (799, 0), (0, 599), (799, 599), (400, 5), (5, 300), (400, 595)):
-            self.assertEqual(shot.pixel(*point), BACKGROUND, point)
+            with self.subTest(point=point):
+                self.assertEqual(shot.pixel(*point), BACKGROUND)
         status, stdout, _ = program.quit()
         self.assertEqual(status, 0)
         self.assertEqual(stdout, driver_version(self.display) + "\n")

@@ -119,7 +119,8 @@ class OnWayland(ProgramTestCase):
         self.assertEqual((x1 - x0, y1 - y0), (800, 600))
         # At clock 0 no object covers the framebuffer's corners.
         for x, y in ((0, 0), (799, 0), (0, 599), (799, 599)):
-            self.assertEqual(quads.pixel(x0 + x, y0 + y), BACKGROUND, (x, y))
+            with self.subTest(corner=(x, y)):
+                self.assertEqual(quads.pixel(x0 + x, y0 + y), BACKGROUND)
 
         # Weston's pointer stands still in the picture: frames at a frozen clock repeat exactly.
         program.key_down("p")

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <iterator>
 
@@ -87,15 +88,22 @@ TEST(Translate, PremultipliesAnyMatrix) {
 }
 
 TEST(Rotate, ZeroAngleReturnsTheMatrixBitForBit) {
-    const Mat4 inputs[] = {identity(), sampleMatrix(),
-                           perspective(0.1f, 100.0f, 0.7853975f, 1.333333f)};
-    for (const Vec3 axis : objectAxes) {
-        for (const Mat4& m : inputs) {
-            const Mat4 turned = rotate(0.0f, axis, m);
+    const struct {
+        const char* name;
+        Mat4 matrix;
+    } inputs[] = {{"identity", identity()},
+                  {"sample", sampleMatrix()},
+                  {"projection", perspective(0.1f, 100.0f, 0.7853975f, 1.333333f)}};
+    for (std::size_t object = 0; object < objectCount; ++object) {
+        for (const auto& input : inputs) {
+            SCOPED_TRACE(testing::Message()
+                         << input.name << " about the axis of object " << object);
+            const Mat4& m = input.matrix;
+            const Mat4 turned = rotate(0.0f, objectAxes[object], m);
             for (int i = 0; i < 16; ++i) {
                 // Negative zeros may turn positive; every other bit must stay.
                 if (m.elements[i] == 0.0f) {
-                    EXPECT_EQ(turned.elements[i], 0.0f);
+                    EXPECT_EQ(turned.elements[i], 0.0f) << "element " << i;
                 } else {
                     EXPECT_EQ(std::memcmp(&turned.elements[i], &m.elements[i], sizeof(float)), 0)
                         << "element " << i;
@@ -115,18 +123,20 @@ TEST(Rotate, SmallPositiveTurnAboutZTakesXTowardsY) {
 TEST(Rotate, QuarterTurnsFollowTheRightHandRule) {
     constexpr float quarter = 1.5707964f;
     const struct {
+        const char* name;
         Vec3 axis;
         double from[3];
         double to[3];
     } cases[] = {
-        {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},
-        {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
-        {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}},
+        {"about z, x to y", {0, 0, 1}, {1, 0, 0}, {0, 1, 0}},
+        {"about x, y to z", {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+        {"about y, z to x", {0, 1, 0}, {0, 0, 1}, {1, 0, 0}},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         const Vec4d p = apply(rotate(quarter, c.axis, identity()), c.from[0], c.from[1], c.from[2]);
         for (int i = 0; i < 3; ++i) {
-            EXPECT_NEAR(p.v[i], c.to[i], 1e-6);
+            EXPECT_NEAR(p.v[i], c.to[i], 1e-6) << "coordinate " << i;
         }
     }
 }
@@ -134,6 +144,7 @@ TEST(Rotate, QuarterTurnsFollowTheRightHandRule) {
 TEST(Rotate, EverySceneRotationMatchesRodrigues) {
     for (std::size_t object = 0; object < objectCount; ++object) {
         for (const float angle : sceneAngles) {
+            SCOPED_TRACE(testing::Message() << "object " << object << " angle " << angle);
             // The scene's own angle for this object at a few clock values too.
             const Mat4 m = rotate(angle, objectAxes[object], identity());
             double reference[3][3];
@@ -141,7 +152,7 @@ TEST(Rotate, EverySceneRotationMatchesRodrigues) {
             for (int row = 0; row < 3; ++row) {
                 for (int column = 0; column < 3; ++column) {
                     EXPECT_NEAR(m.at(row, column), reference[row][column], 1e-5)
-                        << "object " << object << " angle " << angle;
+                        << row << "," << column;
                 }
                 EXPECT_EQ(m.at(row, 3), 0.0f);
             }
@@ -153,6 +164,8 @@ TEST(Rotate, EverySceneRotationMatchesRodrigues) {
 TEST(Rotate, UnitAxesGiveOrthonormalMatrices) {
     const Vec3 axes[] = {{0.6f, 0.8f, 0.0f}, {0.0f, -0.28f, 0.96f}, {1.0f, 0.0f, 0.0f}};
     for (const Vec3 axis : axes) {
+        SCOPED_TRACE(testing::Message()
+                     << "axis (" << axis.x << ", " << axis.y << ", " << axis.z << ")");
         const Mat4 m = rotate(2.1f, axis, identity());
         for (int i = 0; i < 3; ++i) {
             for (int j = 0; j < 3; ++j) {
@@ -160,7 +173,7 @@ TEST(Rotate, UnitAxesGiveOrthonormalMatrices) {
                 for (int k = 0; k < 3; ++k) {
                     dot += double(m.at(i, k)) * m.at(j, k);
                 }
-                EXPECT_NEAR(dot, i == j ? 1.0 : 0.0, 1e-6);
+                EXPECT_NEAR(dot, i == j ? 1.0 : 0.0, 1e-6) << "rows " << i << " and " << j;
             }
         }
         // The axis itself stays where it is.
@@ -193,6 +206,7 @@ TEST(Rotate, PremultipliesAnyMatrix) {
 
 TEST(Rotate, ThenTranslatePlacesTheObjectCentreExactly) {
     for (std::size_t object = 0; object < objectCount; ++object) {
+        SCOPED_TRACE(testing::Message() << "object " << object);
         const Mat4 model =
             translate(rotate(2.7f, objectAxes[object], identity()), objectPositions[object]);
         const Vec4d centre = apply(model, 0, 0, 0);
@@ -220,15 +234,17 @@ TEST(Perspective, SceneProjectionHasTheExpectedScales) {
 
 TEST(Perspective, NearPlaneGoesToMinusOneAndFarPlaneToPlusOne) {
     const struct {
+        const char* name;
         float near, far, fov, aspect;
     } cases[] = {
-        {0.1f, 100.0f, 0.7853975f, 1.333333f},
-        {1.0f, 10.0f, 1.2f, 1.0f},
-        {0.5f, 2000.0f, 2.5f, 0.75f},
+        {"the scene's", 0.1f, 100.0f, 0.7853975f, 1.333333f},
+        {"square", 1.0f, 10.0f, 1.2f, 1.0f},
+        {"wide and deep", 0.5f, 2000.0f, 2.5f, 0.75f},
     };
     for (const auto& c : cases) {
         const Mat4 p = perspective(c.near, c.far, c.fov, c.aspect);
         for (const double xy : {0.0, 0.4, -3.0}) {
+            SCOPED_TRACE(testing::Message() << c.name << " projection, x and y " << xy);
             const Vec4d nearPoint = apply(p, xy, -xy, -c.near);
             const Vec4d farPoint = apply(p, xy, xy, -c.far);
             EXPECT_NEAR(nearPoint.v[2] / nearPoint.v[3], -1.0, 1e-5);

@@ -27,13 +27,17 @@ TEST(ImageFiles, AreTheFormatsChannelsAndSizeTheTexturesAreMadeFrom) {
     } cases[] = {{"image_icon1.jpg", "\xFF\xD8\xFF", 3},
                  {"image_icon2_w_transparency.png", "\x89PNG\r\n\x1A\n", 4}};
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         const std::string path = resources + c.name;
-        EXPECT_EQ(leadingBytes(path, c.signature.size()), c.signature) << c.name;
+        EXPECT_EQ(leadingBytes(path, c.signature.size()), c.signature);
         int width = 0, height = 0, channels = 0;
-        ASSERT_EQ(stbi_info(path.c_str(), &width, &height, &channels), 1) << c.name;
-        EXPECT_EQ(channels, c.channels) << c.name;
-        EXPECT_EQ(width, 256) << c.name;
-        EXPECT_EQ(height, 256) << c.name;
+        if (stbi_info(path.c_str(), &width, &height, &channels) != 1) {
+            ADD_FAILURE() << "the decoder cannot read it: " << stbi_failure_reason();
+            continue;
+        }
+        EXPECT_EQ(channels, c.channels);
+        EXPECT_EQ(width, 256);
+        EXPECT_EQ(height, 256);
     }
 }
 

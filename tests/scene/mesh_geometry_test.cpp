@@ -1,6 +1,7 @@
 //  mesh_geometry_test.cpp
 //  The uploaded meshes as geometry: winding seen from outside, texture
 //  corners per face, and what an indexed draw of each actually covers.
+#include <algorithm>
 #include <set>
 #include <utility>
 #include <vector>
@@ -71,13 +72,13 @@ TEST_F(Meshes, CubeFacesRunCounterClockwiseFromOutside) {
     const std::vector<GLuint> indices = readBuffer<GLuint>(cube.indexBuffer);
     ASSERT_EQ(vertices.size(), 24 * cubeStride);
     ASSERT_EQ(indices.size(), 36u);
+    ASSERT_LT(*std::max_element(indices.begin(), indices.end()), 24u);
     for (std::size_t triangle = 0; triangle < 12; ++triangle) {
         SCOPED_TRACE(testing::Message() << "triangle " << triangle);
         const float* outward = faceNormals[triangle / 2];
         Vec corners[3];
         for (std::size_t k = 0; k < 3; ++k) {
             const GLuint index = indices[3 * triangle + k];
-            ASSERT_LT(index, 24u);
             corners[k] = positionAt(vertices, index, cubeStride);
             const Vec& p = corners[k];
             EXPECT_EQ(p.x * outward[0] + p.y * outward[1] + p.z * outward[2], 0.5f)
@@ -96,11 +97,11 @@ TEST_F(Meshes, QuadTrianglesRunClockwiseFromPlusZ) {
     const std::vector<GLuint> indices = readBuffer<GLuint>(quad.indexBuffer);
     ASSERT_EQ(positions.size(), 12u);
     ASSERT_EQ(indices.size(), 6u);
+    ASSERT_LT(*std::max_element(indices.begin(), indices.end()), 4u);
     for (std::size_t triangle = 0; triangle < 2; ++triangle) {
         SCOPED_TRACE(testing::Message() << "triangle " << triangle);
         Vec corners[3];
         for (std::size_t k = 0; k < 3; ++k) {
-            ASSERT_LT(indices[3 * triangle + k], 4u);
             corners[k] = positionAt(positions, indices[3 * triangle + k], 3);
         }
         const Vec n = triangleNormal(corners[0], corners[1], corners[2]);
@@ -147,7 +148,10 @@ TEST_F(Meshes, IndexedDrawAtIdentityCoversTheMiddleSquare) {
         glClear(GL_COLOR_BUFFER_BIT);
         bindMesh(c.vertexArray);
         // Without an element buffer the draw would read indices from address 0.
-        ASSERT_NE(integerState(GL_ELEMENT_ARRAY_BUFFER_BINDING), 0);
+        if (integerState(GL_ELEMENT_ARRAY_BUFFER_BINDING) == 0) {
+            ADD_FAILURE() << "no element buffer is bound with the vertex array";
+            continue;
+        }
         glDrawElements(GL_TRIANGLES, c.indexCount, GL_UNSIGNED_INT, nullptr);
         std::vector<unsigned char> pixels(4 * side * side);
         glReadPixels(0, 0, side, side, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());

@@ -56,13 +56,18 @@ TEST(ObjectMotion, FirstTurnUploadsTheSameBitsAsEver) {
     for (int i = 0; i < 20000; ++i) {
         clocks.push_back(withinFirstTurn(random));
     }
-    for (const double clock : clocks) {
-        for (std::size_t index = 0; index < objectCount; ++index) {
+    for (std::size_t index = 0; index < objectCount; ++index) {
+        int differing = 0;
+        double firstDiffering = 0.0;
+        for (const double clock : clocks) {
             const Mat4 now = objectModel(index, clock);
             const Mat4 before = firstTurnModel(index, clock);
-            ASSERT_EQ(std::memcmp(now.elements, before.elements, sizeof now.elements), 0)
-                << "object " << index << " at " << clock << " s";
+            if (std::memcmp(now.elements, before.elements, sizeof now.elements) != 0 &&
+                differing++ == 0) {
+                firstDiffering = clock;
+            }
         }
+        EXPECT_EQ(differing, 0) << "object " << index << ", first at " << firstDiffering << " s";
     }
 }
 

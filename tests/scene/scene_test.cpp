@@ -164,6 +164,7 @@ TEST_F(Scene, WireframeLeavesObjectZerosInsideAtTheBackground) {
 
 TEST_F(Scene, EachRenderingTypeGivesADifferentPicture) {
     for (const int cubeMode : {0, 1}) {
+        SCOPED_TRACE(cubeMode ? "cubes" : "quads");
         const Frame one = drawAt(0.0, view(1, cubeMode));
         const Frame two = drawAt(0.0, view(2, cubeMode));
         const Frame three = drawAt(0.0, view(3, cubeMode));
@@ -191,6 +192,7 @@ TEST_F(Scene, MatchesTheReferenceImages) {
         for (const int renderingType : {1, 2, 3}) {
             const std::string name = std::string(cubeMode ? "cubes" : "quads") + "_type" +
                                      std::to_string(renderingType) + ".png";
+            SCOPED_TRACE(name);
             const Frame frame = drawAt(0.0, view(renderingType, cubeMode));
             if (update) {
                 Picture picture{width, height, 3, {}};
@@ -206,15 +208,17 @@ TEST_F(Scene, MatchesTheReferenceImages) {
             int n = 0;
             stbi_set_flip_vertically_on_load(1);
             unsigned char* pixels = stbi_load((directory + name).c_str(), &w, &h, &n, 3);
-            ASSERT_NE(pixels, nullptr) << name;
-            ASSERT_EQ(w, width);
-            ASSERT_EQ(h, height);
+            if (pixels == nullptr || w != width || h != height) {
+                ADD_FAILURE() << "no " << width << " x " << height << " reference";
+                stbi_image_free(pixels);
+                continue;
+            }
             const Frame reference{std::vector<unsigned char>(pixels, pixels + 3 * width * height)};
             stbi_image_free(pixels);
             // A rasterisation change of a pixel or two passes; a real change does
             // not. The references are llvmpipe's; softpipe's frames differ from
             // them in a few dozen edge pixels at most.
-            EXPECT_LT(differingShare(frame, reference, 16), 0.002) << name;
+            EXPECT_LT(differingShare(frame, reference, 16), 0.002);
         }
     }
 }

@@ -92,8 +92,12 @@ TEST_F(ShaderFiles, DeclareTheUniformsTheSceneSetsWithTheirTypes) {
         active[name] = type;
     }
     for (const auto& [name, type] : expected) {
-        ASSERT_EQ(active.count(name), 1u) << name << " is not an active uniform";
-        EXPECT_EQ(active[name], type) << name;
+        const auto found = active.find(name);
+        if (found == active.end()) {
+            ADD_FAILURE() << name << " is not an active uniform";
+            continue;
+        }
+        EXPECT_EQ(found->second, type) << name;
     }
 }
 

@@ -148,13 +148,15 @@ TEST_F(LoadTextures, BothImagesPresentUploadSilentlyWithParametersAndMipmaps) {
     EXPECT_NE(textures.texture1, textures.texture2);
 
     const struct {
+        const char* name;
         unsigned texture;
         int width;
         int height;
         std::vector<GLint> internalFormats;
-    } expected[] = {{textures.texture1, 64, 32, {GL_RGB, GL_RGB8}},
-                    {textures.texture2, 50, 20, {GL_RGBA, GL_RGBA8}}};
+    } expected[] = {{"texture1", textures.texture1, 64, 32, {GL_RGB, GL_RGB8}},
+                    {"texture2", textures.texture2, 50, 20, {GL_RGBA, GL_RGBA8}}};
     for (const auto& texture : expected) {
+        SCOPED_TRACE(texture.name);
         EXPECT_EQ(levelParameter(texture.texture, 0, GL_TEXTURE_WIDTH), texture.width);
         EXPECT_EQ(levelParameter(texture.texture, 0, GL_TEXTURE_HEIGHT), texture.height);
         expectInternalFormat(texture.texture, texture.internalFormats);
@@ -206,7 +208,7 @@ TEST_F(LoadTextures, EveryTexelHoldsThePixelConvertedToTheUploadFormat) {
         const Picture other = pattern(3, 3, testCase.first ? 4 : 3);
         writeBoth(scratch, testCase.first ? testCase.picture : other,
                   testCase.first ? other : testCase.picture);
-        ASSERT_EQ(load(), "");
+        EXPECT_EQ(load(), "");
 
         const unsigned texture = testCase.first ? textures.texture1 : textures.texture2;
         const int channels = testCase.first ? 3 : 4;

@@ -184,6 +184,7 @@ TEST(ShaderProgram, PrintsEachFailureExactlyAndInOrder) {
     };
 
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
         ScratchDirectory scratch;
         place(scratch, vertexPath, c.vertex);
         place(scratch, fragmentPath, c.fragment);
@@ -194,27 +195,27 @@ TEST(ShaderProgram, PrintsEachFailureExactlyAndInOrder) {
         const char* const kinds[] = {"VERTEX", "FRAGMENT", "PROGRAM"};
         std::string expected = c.fileFails ? fileMessage : "";
         for (size_t i = 0; i < 3; ++i) {
-            ASSERT_EQ(!verdicts[i].ok, c.fails[i])
-                << c.label << ": the driver judges " << kinds[i] << " otherwise";
+            EXPECT_EQ(!verdicts[i].ok, c.fails[i])
+                << "the driver judges " << kinds[i] << " otherwise";
             if (c.fails[i]) {
-                ASSERT_FALSE(verdicts[i].log.empty()) << c.label << " " << kinds[i];
+                EXPECT_FALSE(verdicts[i].log.empty()) << kinds[i];
                 expected += (i == 2 ? linkLead : compileLead) + kinds[i] + "\n" +
                             verdicts[i].log.substr(0, 1023) + "\n" + separator + "\n";
             }
         }
         if (c.longLinkLog) {
-            ASSERT_GT(verdicts[2].log.size(), 1023u) << c.label;
+            EXPECT_GT(verdicts[2].log.size(), 1023u);
         }
 
         unsigned programId = 0;
         const std::string printed =
             captureStdout([&] { programId = ShaderProgram(vertexPath, fragmentPath).programId; });
-        EXPECT_EQ(printed, expected) << c.label;
+        EXPECT_EQ(printed, expected);
         int linked = -1;
         glGetProgramiv(programId, GL_LINK_STATUS, &linked);
-        EXPECT_EQ(linked == GL_TRUE, !c.fails[2]) << c.label;
+        EXPECT_EQ(linked == GL_TRUE, !c.fails[2]);
         glDeleteProgram(programId);
-        EXPECT_EQ(drainGlErrors(), static_cast<unsigned>(GL_NO_ERROR)) << c.label;
+        EXPECT_EQ(drainGlErrors(), static_cast<unsigned>(GL_NO_ERROR));
     }
 }
 
