@@ -1,25 +1,29 @@
 //  transform_bench.cpp
-//  The transform math beside GLM doing the same mathematics, timed in one run,
-//  then a table of each operation's time and its ratio to GLM's.
+//  The transform math beside GLM and beside the fair peer (GLM's code with
+//  its trigonometry in double precision, as ours must), timed in one run, then
+//  a table of each operation's time and its ratios to the two peers.
 //
 //  GLM is column-major and composes on the right (m * T where we build T * m);
-//  each pair below builds the same matrices, so only the cost is compared.
-//  GLM is header-only and inlines into the loop; ours is called as the scene
-//  calls it, across the library boundary. With --benchmark_repetitions the
-//  table gives the median of the repetitions.
+//  each side below builds the same matrices, so only the cost is compared.
+//  With --benchmark_repetitions the table gives the median of the repetitions.
+//  The frame benchmarks fail the run if any side turned an object by another
+//  angle than intended or built another model matrix than ours.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <algorithm>
+#include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #define GLM_FORCE_SILENT_WARNINGS
 #include <glm/glm.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "fair_peer.h"
 #include "math/transform.h"
 #include "median.h"
 #include "scene/object_table.h"
@@ -31,9 +35,60 @@ constexpr float nearPlane = 0.1f;
 constexpr float farPlane = 100.0f;
 constexpr float degreesToRadians = 0.017453292f;
 constexpr Vec3 camera = {0.0f, 0.0f, -3.0f};
+constexpr float frameClock = 1.25f;
 
-// The inputs pass through DoNotOptimize every iteration so that neither side
-// can fold a constant matrix at compile time.
+// Scalar inputs are read from volatile storage every iteration, so neither
+// side can fold them. DoNotOptimize on a float is no such barrier: GCC 12
+// handed our side a stack slot that never held the value.
+volatile float oneInput = 1.0f;
+volatile float angleInput = 0.5f;
+volatile float fieldOfViewInput = fieldOfView;
+volatile float clockInput = frameClock;
+
+glm::vec3 glmVector(Vec3 v) {
+    return glm::vec3(v.x, v.y, v.z);
+}
+
+Mat4 fromGlm(const glm::mat4& m) {
+    Mat4 result{};
+    for (int row = 0; row < 4; ++row) {
+        for (int column = 0; column < 4; ++column) {
+            result.elements[4 * row + column] = m[column][row];
+        }
+    }
+    return result;
+}
+
+float objectAngle(float clock, std::size_t object) {
+    return clock + (static_cast<float>(object) * 20.0f) * degreesToRadians;
+}
+
+// What one timed frame leaves behind, for the check after the loop.
+struct FrameRecord {
+    float angles[objectCount];
+    Mat4 models[objectCount];
+};
+
+// Every side must have turned each object by the angle the scene would use at
+// frameClock and built the same model matrix as ours, or its time means
+// nothing. GLM normalises the axes, which are of unit length within 0.001.
+void checkFrame(benchmark::State& state, const FrameRecord& record) {
+    for (std::size_t i = 0; i < objectCount; ++i) {
+        if (record.angles[i] != objectAngle(frameClock, i)) {
+            state.SkipWithError("an object was turned by another angle than intended");
+            return;
+        }
+        const Mat4 expected = translate(
+            rotate(objectAngle(frameClock, i), objectAxes[i], identity()), objectPositions[i]);
+        for (int e = 0; e < 16; ++e) {
+            if (std::fabs(record.models[i].elements[e] - expected.elements[e]) > 0.005f) {
+                state.SkipWithError("a model matrix differs from ours");
+                return;
+            }
+        }
+    }
+}
+
 void identityOurs(benchmark::State& state) {
     for (auto _ : state) {
         Mat4 m = identity();
@@ -42,9 +97,8 @@ void identityOurs(benchmark::State& state) {
 }
 
 void identityGlm(benchmark::State& state) {
-    float one = 1.0f;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(one);
+        const float one = oneInput;
         glm::mat4 m(one);
         benchmark::DoNotOptimize(m);
     }
@@ -62,8 +116,8 @@ void translateOurs(benchmark::State& state) {
 }
 
 void translateGlm(benchmark::State& state) {
-    glm::mat4 m = glm::rotate(glm::mat4(1.0f), 0.5f, glm::vec3(-0.618f, 0.471f, 0.63f));
-    glm::vec3 t(2.0f, 5.0f, -15.0f);
+    glm::mat4 m = glm::rotate(glm::mat4(1.0f), 0.5f, glmVector(objectAxes[0]));
+    glm::vec3 t = glmVector(objectPositions[1]);
     for (auto _ : state) {
         benchmark::DoNotOptimize(m);
         benchmark::DoNotOptimize(t);
@@ -75,82 +129,93 @@ void translateGlm(benchmark::State& state) {
 void rotateOurs(benchmark::State& state) {
     Mat4 m = translate(identity(), objectPositions[1]);
     Vec3 axis = objectAxes[3];
-    float angle = 0.5f;
     for (auto _ : state) {
         benchmark::DoNotOptimize(m);
         benchmark::DoNotOptimize(axis);
-        benchmark::DoNotOptimize(angle);
-        Mat4 r = rotate(angle, axis, m);
+        Mat4 r = rotate(angleInput, axis, m);
         benchmark::DoNotOptimize(r);
     }
 }
 
-void rotateGlm(benchmark::State& state) {
-    glm::mat4 m = glm::translate(glm::mat4(1.0f), glm::vec3(2.0f, 5.0f, -15.0f));
-    glm::vec3 axis(0.849f, -0.328f, 0.413f);
-    float angle = 0.5f;
+template <glm::mat4 (*turn)(const glm::mat4&, float, const glm::vec3&)>
+void rotatePeer(benchmark::State& state) {
+    glm::mat4 m = glm::translate(glm::mat4(1.0f), glmVector(objectPositions[1]));
+    glm::vec3 axis = glmVector(objectAxes[3]);
     for (auto _ : state) {
         benchmark::DoNotOptimize(m);
         benchmark::DoNotOptimize(axis);
-        benchmark::DoNotOptimize(angle);
-        glm::mat4 r = glm::rotate(m, angle, axis);
+        glm::mat4 r = turn(m, angleInput, axis);
         benchmark::DoNotOptimize(r);
     }
+}
+
+glm::mat4 glmRotate(const glm::mat4& m, float angle, const glm::vec3& axis) {
+    return glm::rotate(m, angle, axis);
 }
 
 void perspectiveOurs(benchmark::State& state) {
-    float fov = fieldOfView;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(fov);
-        Mat4 p = perspective(nearPlane, farPlane, fov, aspect);
+        Mat4 p = perspective(nearPlane, farPlane, fieldOfViewInput, aspect);
         benchmark::DoNotOptimize(p);
     }
 }
 
-void perspectiveGlm(benchmark::State& state) {
-    float fov = fieldOfView;
+template <glm::mat4 (*project)(float, float, float, float)>
+void perspectivePeer(benchmark::State& state) {
     for (auto _ : state) {
-        benchmark::DoNotOptimize(fov);
-        glm::mat4 p = glm::perspective(fov, aspect, nearPlane, farPlane);
+        glm::mat4 p = project(fieldOfViewInput, aspect, nearPlane, farPlane);
         benchmark::DoNotOptimize(p);
     }
+}
+
+glm::mat4 glmPerspective(float fovy, float aspectRatio, float zNear, float zFar) {
+    return glm::perspective(fovy, aspectRatio, zNear, zFar);
 }
 
 // One frame's matrices as the scene builds them: view, projection and ten
 // models, each model turned about its own axis and then moved to its place.
 void frameOurs(benchmark::State& state) {
-    float time = 1.25f;
+    FrameRecord record{};
     for (auto _ : state) {
-        benchmark::DoNotOptimize(time);
+        const float clock = clockInput;
         Mat4 view = translate(identity(), camera);
         Mat4 projection = perspective(nearPlane, farPlane, fieldOfView, aspect);
         benchmark::DoNotOptimize(view);
         benchmark::DoNotOptimize(projection);
         for (std::size_t i = 0; i < objectCount; ++i) {
-            const float angle = time + (static_cast<float>(i) * 20.0f) * degreesToRadians;
-            Mat4 model = translate(rotate(angle, objectAxes[i], identity()), objectPositions[i]);
-            benchmark::DoNotOptimize(model);
+            record.angles[i] = objectAngle(clock, i);
+            record.models[i] =
+                translate(rotate(record.angles[i], objectAxes[i], identity()), objectPositions[i]);
+            benchmark::DoNotOptimize(record.models[i]);
         }
     }
+    checkFrame(state, record);
 }
 
-void frameGlm(benchmark::State& state) {
-    float time = 1.25f;
+// GLM composes on the right, so translating first and turning second builds
+// the matrix our rotate-then-translate builds.
+template <glm::mat4 (*turn)(const glm::mat4&, float, const glm::vec3&),
+          glm::mat4 (*project)(float, float, float, float)>
+void framePeer(benchmark::State& state) {
+    FrameRecord record{};
+    glm::mat4 models[objectCount];
     for (auto _ : state) {
-        benchmark::DoNotOptimize(time);
-        glm::mat4 view = glm::translate(glm::mat4(1.0f), glm::vec3(camera.x, camera.y, camera.z));
-        glm::mat4 projection = glm::perspective(fieldOfView, aspect, nearPlane, farPlane);
+        const float clock = clockInput;
+        glm::mat4 view = glm::translate(glm::mat4(1.0f), glmVector(camera));
+        glm::mat4 projection = project(fieldOfView, aspect, nearPlane, farPlane);
         benchmark::DoNotOptimize(view);
         benchmark::DoNotOptimize(projection);
         for (std::size_t i = 0; i < objectCount; ++i) {
-            const float angle = time + (static_cast<float>(i) * 20.0f) * degreesToRadians;
-            const Vec3 p = objectPositions[i];
-            const Vec3 a = objectAxes[i];
-            glm::mat4 model = glm::rotate(glm::translate(glm::mat4(1.0f), glm::vec3(p.x, p.y, p.z)),
-                                          angle, glm::vec3(a.x, a.y, a.z));
-            benchmark::DoNotOptimize(model);
+            record.angles[i] = objectAngle(clock, i);
+            models[i] = turn(glm::translate(glm::mat4(1.0f), glmVector(objectPositions[i])),
+                             record.angles[i], glmVector(objectAxes[i]));
+            benchmark::DoNotOptimize(models[i]);
         }
     }
+    for (std::size_t i = 0; i < objectCount; ++i) {
+        record.models[i] = fromGlm(models[i]);
+    }
+    checkFrame(state, record);
 }
 
 // Keeps the console output and collects each benchmark's time per iteration,
@@ -162,6 +227,7 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
+            failed_ = failed_ || run.error_occurred;
             // Only aggregates arrive when the display shows only those.
             if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
                 nanoseconds_[run.benchmark_name()].push_back(run.GetAdjustedRealTime());
@@ -171,47 +237,70 @@ public:
         }
     }
 
+    bool failed() const {
+        return failed_;
+    }
+
+    // The fair peer's column stays empty where GLM does no trigonometry.
     void printRatios(const std::vector<std::string>& operations) const {
-        std::printf("\n%-12s %14s %14s %12s\n", "operation", "pelvarin (ns)", "GLM (ns)",
-                    "pelvarin/GLM");
+        std::printf("\n%-12s %14s %10s %10s %12s %13s\n", "operation", "pelvarin (ns)", "GLM (ns)",
+                    "fair (ns)", "pelvarin/GLM", "pelvarin/fair");
         for (const std::string& operation : operations) {
-            const auto ours = nanoseconds_.find(operation + "/pelvarin");
-            const auto glm = nanoseconds_.find(operation + "/glm");
-            if (ours == nanoseconds_.end() || glm == nanoseconds_.end()) {
+            const double ours = medianOf(operation + "/pelvarin");
+            const double glm = medianOf(operation + "/glm");
+            const double fair = medianOf(operation + "/fair");
+            if (ours <= 0.0 || glm <= 0.0) {
                 continue;
             }
-            const double oursMedian = median(ours->second);
-            const double glmMedian = median(glm->second);
-            std::printf("%-12s %14.2f %14.2f %12.2f\n", operation.c_str(), oursMedian, glmMedian,
-                        oursMedian / glmMedian);
+            std::printf("%-12s %14.2f %10.2f ", operation.c_str(), ours, glm);
+            if (fair > 0.0) {
+                std::printf("%10.2f %12.2f %13.2f\n", fair, ours / glm, ours / fair);
+            } else {
+                std::printf("%10s %12.2f %13s\n", "", ours / glm, "");
+            }
         }
     }
 
 private:
+    double medianOf(const std::string& name) const {
+        const auto found = nanoseconds_.find(name);
+        return found == nanoseconds_.end() ? 0.0 : median(found->second);
+    }
+
     std::map<std::string, std::vector<double>> nanoseconds_;
+    bool failed_ = false;
 };
 
-struct Pair {
+struct Contenders {
     const char* operation;
     void (*pelvarin)(benchmark::State&);
     void (*glm)(benchmark::State&);
+    void (*fair)(benchmark::State&);  // null where GLM is fair already
 };
 
-constexpr Pair pairs[] = {
-    {"identity", identityOurs, identityGlm}, {"translate", translateOurs, translateGlm},
-    {"rotate", rotateOurs, rotateGlm},       {"perspective", perspectiveOurs, perspectiveGlm},
-    {"frame", frameOurs, frameGlm},
+const Contenders contenders[] = {
+    {"identity", identityOurs, identityGlm, nullptr},
+    {"translate", translateOurs, translateGlm, nullptr},
+    {"rotate", rotateOurs, rotatePeer<glmRotate>, rotatePeer<fairRotate>},
+    {"perspective", perspectiveOurs, perspectivePeer<glmPerspective>,
+     perspectivePeer<fairPerspective>},
+    {"frame", frameOurs, framePeer<glmRotate, glmPerspective>,
+     framePeer<fairRotate, fairPerspective>},
 };
 }  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> operations;
-    for (const Pair& pair : pairs) {
-        const std::string operation = pair.operation;
-        benchmark::RegisterBenchmark((operation + "/pelvarin").c_str(), pair.pelvarin)
-            ->Unit(benchmark::kNanosecond);
-        benchmark::RegisterBenchmark((operation + "/glm").c_str(), pair.glm)
-            ->Unit(benchmark::kNanosecond);
+    for (const Contenders& entry : contenders) {
+        const std::string operation = entry.operation;
+        const std::pair<const char*, void (*)(benchmark::State&)> sides[] = {
+            {"/pelvarin", entry.pelvarin}, {"/glm", entry.glm}, {"/fair", entry.fair}};
+        for (const auto& [suffix, function] : sides) {
+            if (function != nullptr) {
+                benchmark::RegisterBenchmark((operation + suffix).c_str(), function)
+                    ->Unit(benchmark::kNanosecond);
+            }
+        }
         operations.push_back(operation);
     }
     benchmark::Initialize(&argc, argv);
@@ -222,5 +311,5 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatios(operations);
     benchmark::Shutdown();
-    return 0;
+    return reporter.failed() ? 1 : 0;
 }
