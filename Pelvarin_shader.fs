@@ -15,21 +15,18 @@ out vec4 fragColour;
 
 void main()
 {
-    // renderingType is the same for the whole draw, so these branches cost
-    // next to nothing and each look reads only the textures it shows.
-    if (renderingType == 3) {
-        fragColour = vec4(vertexColour, 1.0);
-        return;
-    }
+    // Every look is worked out and one is selected: a software renderer runs
+    // both sides of a branch under a mask, uniform condition or not, so one
+    // straight path is cheaper than early returns.
     vec3 bricks = texture(texture1, texCoord).rgb;
-    if (renderingType == 2) {
-        fragColour = vec4(bricks * vertexColour, 1.0);
-        return;
-    }
+    vec4 emblem = texture(texture2, texCoord);
     // The program never enables GL blending, so the emblem is laid over the
     // bricks here: its alpha says how much of it covers each point, which
     // lets the bricks show through its transparent ground and keeps its
     // soft edges smooth.
-    vec4 emblem = texture(texture2, texCoord);
-    fragColour = vec4(mix(bricks, emblem.rgb, emblem.a), 1.0);
+    vec3 emblemOverBricks = mix(bricks, emblem.rgb, emblem.a);
+    vec3 tintedBricks = bricks * vertexColour;
+    vec3 colour = mix(emblemOverBricks, tintedBricks, bvec3(renderingType == 2));
+    colour = mix(colour, vertexColour, bvec3(renderingType == 3));
+    fragColour = vec4(colour, 1.0);
 }
