@@ -3,37 +3,57 @@
 //  every Huffman table it would build, in the header and between scans.
 #include "scene/jpeg_check.h"
 
-#include <fstream>
-
 namespace {
 
 constexpr int markerPrefix = 0xFF;
 constexpr int startOfImage = 0xD8;
+constexpr int endOfImage = 0xD9;
 constexpr int defineHuffmanTables = 0xC4;
 constexpr int maxHuffmanCodes = 256;
+constexpr int endOfBytes = -1;
 
-// Past the end the decoder reads zeros, so the check does the same.
-int nextByte(std::istream& file) {
-    const int byte = file.get();
-    return byte == std::char_traits<char>::eof() ? 0 : byte;
-}
+struct Reader {
+    const unsigned char* bytes;
+    std::size_t size;
+    std::size_t position;
 
-// Markers that carry no length: byte stuffing, restart markers, TEM, SOI, EOI.
+    int get() {
+        return position < size ? bytes[position++] : endOfBytes;
+    }
+    // Past the end the decoder reads zeros, so the check does the same.
+    int next() {
+        const int byte = get();
+        return byte == endOfBytes ? 0 : byte;
+    }
+    void skip(std::size_t count) {
+        position += count < size - position ? count : size - position;
+    }
+    // The decoder takes any run of 0xFF fill bytes before a marker.
+    int markerAfterPrefix() {
+        int marker = get();
+        while (marker == markerPrefix) {
+            marker = get();
+        }
+        return marker;
+    }
+};
+
+// Markers that carry no length: byte stuffing, TEM, restart markers, SOI.
 bool standsAlone(int marker) {
-    return marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD9);
+    return marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8);
 }
 
-bool huffmanTablesFit(std::istream& file, int remaining) {
+bool huffmanTablesFit(Reader& reader, int remaining) {
     while (remaining > 0) {
-        nextByte(file);  // table class and slot
+        reader.next();  // table class and slot
         int codes = 0;
         for (int length = 0; length < 16; ++length) {
-            codes += nextByte(file);
+            codes += reader.next();
         }
         if (codes > maxHuffmanCodes) {
             return false;
         }
-        file.ignore(codes);
+        reader.skip(static_cast<std::size_t>(codes));
         remaining -= 17 + codes;
     }
     return true;
@@ -41,42 +61,35 @@ bool huffmanTablesFit(std::istream& file, int remaining) {
 
 }  // namespace
 
-bool jpegHuffmanTablesFit(const char* path) {
-    std::ifstream file(path, std::ios::binary);
-    // The decoder takes any run of 0xFF fill bytes before a marker.
-    if (file.get() != markerPrefix) {
+bool jpegHuffmanTablesFit(const unsigned char* bytes, std::size_t size) {
+    Reader reader{bytes, size, 0};
+    if (reader.get() != markerPrefix || reader.markerAfterPrefix() != startOfImage) {
         return true;
     }
-    int marker = file.get();
-    while (marker == markerPrefix) {
-        marker = file.get();
-    }
-    if (marker != startOfImage) {
-        return true;
-    }
-    // Outside marker segments (in entropy-coded data) only a 0xFF can start a marker.
-    for (int byte = file.get(); byte != std::char_traits<char>::eof(); byte = file.get()) {
+    // Outside marker segments (in entropy-coded data) only a 0xFF can start a
+    // marker; the decoder reads nothing after the end of the image.
+    for (int byte = reader.get(); byte != endOfBytes; byte = reader.get()) {
         if (byte != markerPrefix) {
             continue;
         }
-        marker = file.get();
-        while (marker == markerPrefix) {
-            marker = file.get();
+        const int marker = reader.markerAfterPrefix();
+        if (marker == endOfImage) {
+            return true;
         }
-        if (marker == std::char_traits<char>::eof() || standsAlone(marker)) {
+        if (marker == endOfBytes || standsAlone(marker)) {
             continue;
         }
-        const int high = nextByte(file);
-        const int length = (high << 8) | nextByte(file);
+        const int high = reader.next();
+        const int length = (high << 8) | reader.next();
         if (length < 2) {
             return true;  // the decoder gives up on this file
         }
         if (marker == defineHuffmanTables) {
-            if (!huffmanTablesFit(file, length - 2)) {
+            if (!huffmanTablesFit(reader, length - 2)) {
                 return false;
             }
         } else {
-            file.ignore(length - 2);
+            reader.skip(static_cast<std::size_t>(length - 2));
         }
     }
     return true;

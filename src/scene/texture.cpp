@@ -1,17 +1,14 @@
 //  texture.cpp
-//  Decodes the two images with stb_image and uploads them as mipmapped 2D textures.
+//  Decodes the two images and uploads them as mipmapped 2D textures.
 #include "scene/texture.h"
 
 #include <stb_image.h>
 
-#include <algorithm>
-#include <climits>
-#include <cstdint>
 #include <iostream>
 
 #include <glad/gl.h>
 
-#include "scene/jpeg_check.h"
+#include "scene/image_file.h"
 
 const TextureSource textureSources[2] = {
     {"resources/image_icon1.jpg", GL_RGB, 3, "Failed to load texture 1"},
@@ -20,32 +17,10 @@ const TextureSource textureSources[2] = {
 
 namespace {
 
-// Some decoders of this stb_image version size their buffers in int
-// arithmetic that overflows on large headers (a 16-bit grey PNG claiming
-// 32768 x 16384 crashes it), and glTexImage2D rejects a side beyond the
-// driver's limit without a word; so the header alone decides first, and such
-// an image is treated as one that cannot be loaded. Sixteen bits per channel
-// and the larger of the file's and the requested channel counts bound every
-// buffer the decoder makes. A JPEG's Huffman tables are looked at before
-// even the header is read, because reading it builds them.
-bool headerIsAcceptable(const TextureSource& source) {
-    if (!jpegHuffmanTablesFit(source.path)) {
-        return false;
-    }
-    int width = 0;
-    int height = 0;
-    int fileChannels = 0;
-    if (stbi_info(source.path, &width, &height, &fileChannels) == 0) {
-        return false;
-    }
+int driverMaxTextureSize() {
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
-    if (width > maxSize || height > maxSize) {
-        return false;
-    }
-    const std::int64_t channels = std::max(fileChannels, source.channels);
-    const std::int64_t decodedBytes = std::int64_t{width} * height * channels * 2;
-    return decodedBytes <= INT_MAX;
+    return maxSize;
 }
 
 }  // namespace
@@ -61,11 +36,8 @@ unsigned loadTexture(const TextureSource& source) {
 
     int width = 0;
     int height = 0;
-    int fileChannels = 0;
-    unsigned char* pixels = nullptr;
-    if (headerIsAcceptable(source)) {
-        pixels = stbi_load(source.path, &width, &height, &fileChannels, source.channels);
-    }
+    unsigned char* pixels =
+        loadImageFile(source.path, source.channels, driverMaxTextureSize, width, height);
     if (pixels != nullptr) {
         const auto format = static_cast<GLint>(source.format);
         glTexImage2D(GL_TEXTURE_2D, 0, format, width, height, 0, source.format, GL_UNSIGNED_BYTE,

@@ -2,15 +2,32 @@
 //  Reads the two shader files, compiles and links them, and prints every failure.
 #include "shader/shader_program.h"
 
-#include <fstream>
+#include <ios>
 #include <iostream>
-#include <sstream>
 
 #include <glad/gl.h>
+
+#include "shader/data_file.h"
 
 namespace {
 
 constexpr int logCapacity = 1024;
+constexpr std::size_t maxShaderBytes = std::size_t{4} << 20;
+
+// A file that cannot be opened keeps the text the stream library gave when
+// the files were read through streams; the other failures never reached it.
+std::string failureText(DataFileRead result) {
+    switch (result) {
+        case DataFileRead::CannotOpen:
+            return std::ios_base::failure("basic_ios::clear").what();
+        case DataFileRead::NotRegularFile:
+            return "not a regular file";
+        case DataFileRead::TooLarge:
+            return "larger than 4 MiB";
+        default:
+            return "read error";
+    }
+}
 
 void printBuildError(const char* lead, const std::string& kind, const char* log) {
     std::cout << lead << kind << "\n"
@@ -31,28 +48,16 @@ unsigned compileShader(GLenum type, const std::string& source) {
 ShaderProgram::ShaderProgram(const char* vertexPath, const char* fragmentPath) {
     std::string vertexSource;
     std::string fragmentSource;
-    std::ifstream vertexFile;
-    std::ifstream fragmentFile;
-    // Set before opening, so that a failed open raises at once.
-    vertexFile.exceptions(std::ifstream::failbit | std::ifstream::badbit);
-    fragmentFile.exceptions(std::ifstream::failbit | std::ifstream::badbit);
-    try {
-        vertexFile.open(vertexPath, std::ios::in);
-        fragmentFile.open(fragmentPath, std::ios::in);
-        std::stringstream vertexStream;
-        std::stringstream fragmentStream;
-        // The copy reads the file buffers directly, so an empty file or a read
-        // error marks only the string stream, which raises nothing: an empty
-        // file is an empty source, and a read error keeps what was copied.
-        vertexStream << vertexFile.rdbuf();
-        fragmentStream << fragmentFile.rdbuf();
-        vertexFile.close();
-        fragmentFile.close();
-        // Assigned only here, so a failure anywhere leaves both sources empty.
-        vertexSource = vertexStream.str();
-        fragmentSource = fragmentStream.str();
-    } catch (const std::ifstream::failure& failure) {
-        std::cout << "ERROR::SHADER::FILE_NOT_SUCCESSFULLY_READ: " << failure.what() << std::endl;
+    DataFileRead result = readDataFile(vertexPath, maxShaderBytes, vertexSource);
+    if (result == DataFileRead::Done) {
+        result = readDataFile(fragmentPath, maxShaderBytes, fragmentSource);
+    }
+    if (result != DataFileRead::Done) {
+        // Neither source is kept when either file fails.
+        vertexSource.clear();
+        fragmentSource.clear();
+        std::cout << "ERROR::SHADER::FILE_NOT_SUCCESSFULLY_READ: " << failureText(result)
+                  << std::endl;
     }
 
     const unsigned vertex = compileShader(GL_VERTEX_SHADER, vertexSource);

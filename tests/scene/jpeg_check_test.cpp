@@ -1,14 +1,13 @@
 //  jpeg_check_test.cpp
 //  The Huffman-table check on hand-made byte strings: it must find every
-//  table the decoder would build, wherever it stands, and let sound files,
-//  and files that are no JPEG, through.
+//  table the decoder would build, wherever it stands before the end of the
+//  image, and let sound files, and files that are no JPEG, through.
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <string>
 
 #include "scene/jpeg_check.h"
-#include "support/scratch.h"
 
 namespace {
 
@@ -44,18 +43,16 @@ const std::string comment = bytes({0xFF, 0xFE, 0x00, 0x06, 0xFF, 0xC4, 0x7F, 0xF
 const std::string scan = bytes({0xFF, 0xDA, 0x00, 0x08, 0x01, 0x01, 0x00, 0x00, 0x3F, 0x00, 0x12,
                                 0xFF, 0x00, 0x34, 0xFF, 0xD0, 0x56});
 
-class JpegHuffmanTables : public testing::Test {
-protected:
-    bool fit(const std::string& content) const {
-        scratch.writeFile("image", content);
-        return jpegHuffmanTablesFit("image");
-    }
-    ScratchDirectory scratch;
-};
+const std::string endOfImage = bytes({0xFF, 0xD9});
+
+bool fit(const std::string& content) {
+    return jpegHuffmanTablesFit(reinterpret_cast<const unsigned char*>(content.data()),
+                                content.size());
+}
 
 }  // namespace
 
-TEST_F(JpegHuffmanTables, FindsEveryTableTheDecoderWouldBuild) {
+TEST(JpegHuffmanTables, FindsEveryTableTheDecoderWouldBuild) {
     const struct {
         const char* label;
         std::string content;
@@ -80,6 +77,12 @@ TEST_F(JpegHuffmanTables, FindsEveryTableTheDecoderWouldBuild) {
          startOfImage + fullTable + scan + overfullTable, false},
         {"sound tables around a scan", startOfImage + fullTable + scan + fullTable, true},
         {"a marker inside a comment is no marker", startOfImage + comment + fullTable, true},
+        {"overfull table after the end of the image, where the decoder never reads",
+         startOfImage + fullTable + scan + endOfImage + overfullTable, true},
+        {"end of image after fill bytes",
+         startOfImage + scan + bytes({0xFF, 0xFF, 0xD9}) + overfullTable, true},
+        {"overfull table before the end of the image",
+         startOfImage + scan + overfullTable + endOfImage, false},
         {"no JPEG at all", bytes({0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}) + overfullTable,
          true},
         {"empty file", "", true},
@@ -89,14 +92,10 @@ TEST_F(JpegHuffmanTables, FindsEveryTableTheDecoderWouldBuild) {
     }
 }
 
-TEST_F(JpegHuffmanTables, TheProgramsOwnPicturePasses) {
+TEST(JpegHuffmanTables, TheProgramsOwnPicturePasses) {
     std::ifstream picture(std::string(PELVARIN_SOURCE_DIR) + "/resources/image_icon1.jpg",
                           std::ios::binary);
     const std::string content{std::istreambuf_iterator<char>(picture), {}};
     ASSERT_GT(content.size(), 1000u);
     EXPECT_TRUE(fit(content));
-}
-
-TEST(JpegHuffmanTablesOfAMissingFile, PassToTheDecoder) {
-    EXPECT_TRUE(jpegHuffmanTablesFit("/nonexistent/pelvarin/image.jpg"));
 }

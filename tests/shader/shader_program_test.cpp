@@ -1,6 +1,9 @@
 //  shader_program_test.cpp
 //  ShaderProgram on real files and the real driver: the exact text printed for
 //  each failure and its order, whether the program links, and what it leaves.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <ios>
 #include <string>
@@ -108,31 +111,68 @@ std::vector<Verdict> askDriver(const std::string& vertexSource, const std::strin
     return verdicts;
 }
 
-// Missing: not written at all. Directory: a directory under the file's name,
-// which opens but cannot be read.
+// Missing: not written at all. Directory: a directory under the file's
+// name. Fifo: a FIFO nobody writes to. Link: a symbolic link to the text.
 struct File {
-    enum { Missing, Directory, Text } kind;
+    enum { Missing, Directory, Fifo, Link, Text } kind;
     std::string text;
 };
 File text(const std::string& bytes) {
     return {File::Text, bytes};
 }
+File linkTo(const std::string& target) {
+    return {File::Link, target};
+}
 const File missing{File::Missing, ""};
 const File directory{File::Directory, ""};
+const File fifo{File::Fifo, ""};
 
 void place(const ScratchDirectory& scratch, const char* name, const File& file) {
-    if (file.kind == File::Text) {
-        scratch.writeFile(name, file.text);
-    } else if (file.kind == File::Directory) {
-        scratch.writeFile(std::string(name) + "/inside", "");
+    switch (file.kind) {
+        case File::Text:
+            scratch.writeFile(name, file.text);
+            break;
+        case File::Directory:
+            scratch.writeFile(std::string(name) + "/inside", "");
+            break;
+        case File::Fifo:
+            ASSERT_EQ(mkfifo(name, 0600), 0) << name;
+            break;
+        case File::Link:
+            ASSERT_EQ(symlink(file.text.c_str(), name), 0) << name;
+            break;
+        case File::Missing:
+            break;
     }
+}
+
+// What reading the file gives, for the driver to judge the same source.
+std::string sourceOf(const File& file) {
+    if (file.kind == File::Text) {
+        return file.text;
+    }
+    if (file.kind != File::Link) {
+        return "";
+    }
+    std::ifstream target(file.text, std::ios::binary);
+    return {std::istreambuf_iterator<char>(target), {}};
+}
+
+constexpr std::size_t shaderLimit = std::size_t{4} << 20;
+
+// A valid shader padded with comment lines to exactly `size` bytes.
+std::string paddedTo(const std::string& shader, std::size_t size) {
+    std::string padded = shader;
+    while (padded.size() + 64 <= size) {
+        padded += "// " + std::string(60, 'x') + "\n";
+    }
+    return padded + "//" + std::string(size - padded.size() - 2, 'y');
 }
 
 }  // namespace
 
 TEST(ShaderProgram, PrintsEachFailureExactlyAndInOrder) {
-    const std::string fileMessage =
-        "ERROR::SHADER::FILE_NOT_SUCCESSFULLY_READ: " + openFailureText() + "\n";
+    const std::string notOpened = openFailureText();
     const std::string compileLead = "ERROR::SHADER_COMPILATION_ERROR of type: ";
     const std::string linkLead = "ERROR::PROGRAM_LINKING_ERROR of type: ";
     const std::string separator = " -- --------------------------------------------------- -- ";
@@ -143,42 +183,78 @@ TEST(ShaderProgram, PrintsEachFailureExactlyAndInOrder) {
         const char* label;
         File vertex;
         File fragment;
-        bool fileFails;
+        std::string fileFailure;  // printed after the file message's lead; none if empty
         std::vector<bool> fails;  // VERTEX, FRAGMENT, PROGRAM, as this driver decides
         bool longLinkLog = false;
     } cases[] = {
-        {"valid pair", text(validVertex), text(validFragment), false, {false, false, false}},
-        {"missing vertex file", missing, text(validFragment), true, {true, true, true}},
+        {"valid pair", text(validVertex), text(validFragment), "", {false, false, false}},
+        {"missing vertex file", missing, text(validFragment), notOpened, {true, true, true}},
         // The vertex file is fine, yet it is compiled from an empty source.
-        {"missing fragment file", text(validVertex), missing, true, {true, true, true}},
-        {"empty vertex file", text(""), text(validFragment), false, {true, false, true}},
-        {"empty fragment file", text(validVertex), text(""), false, {false, true, true}},
-        {"unreadable vertex file", directory, text(validFragment), false, {true, false, true}},
+        {"missing fragment file", text(validVertex), missing, notOpened, {true, true, true}},
+        {"empty vertex file", text(""), text(validFragment), "", {true, false, true}},
+        {"empty fragment file", text(validVertex), text(""), "", {false, true, true}},
+        {"directory as the vertex file",
+         directory,
+         text(validFragment),
+         "not a regular file",
+         {true, true, true}},
+        // Opening a FIFO with no writer must not wait for one.
+        {"FIFO as the fragment file",
+         text(validVertex),
+         fifo,
+         "not a regular file",
+         {true, true, true}},
+        {"link to a device that never ends",
+         linkTo("/dev/zero"),
+         text(validFragment),
+         "not a regular file",
+         {true, true, true}},
+        // Reading the start of one's own address space fails with an I/O error.
+        {"file whose read fails",
+         text(validVertex),
+         linkTo("/proc/self/mem"),
+         "read error",
+         {true, true, true}},
+        {"kernel file that claims no size",
+         linkTo("/proc/self/cmdline"),
+         text(validFragment),
+         "",
+         {true, false, true}},
+        {"vertex file of exactly the limit",
+         text(paddedTo(validVertex, shaderLimit)),
+         text(validFragment),
+         "",
+         {false, false, false}},
+        {"fragment file one byte over the limit",
+         text(validVertex),
+         text(paddedTo(validFragment, shaderLimit + 1)),
+         "larger than 4 MiB",
+         {true, true, true}},
         {"last lines without newline",
          text(noNewlineVertex),
          text(noNewlineFragment),
-         false,
+         "",
          {false, false, false}},
         {"vertex compile error",
          text("#version 330 core\nvoid main() { gl_Position = vec4(undeclared); }\n"),
          text(validFragment),
-         false,
+         "",
          {true, false, true}},
         {"fragment compile error",
          text(validVertex),
          text("#version 330 core\nout vec4 colour;\nvoid main() { colour = 1.0 +; }\n"),
-         false,
+         "",
          {false, true, true}},
         {"link error",
          text(validVertex),
          text("#version 330 core\nout vec4 colour;\nvec4 shade();\n"
               "void main() { colour = shade(); }\n"),
-         false,
+         "",
          {false, false, true}},
         {"link log over 1023 characters",
          text(overloadedVertex()),
          text(unmatchedInputsFragment()),
-         false,
+         "",
          {false, false, true},
          true},
     };
@@ -189,11 +265,13 @@ TEST(ShaderProgram, PrintsEachFailureExactlyAndInOrder) {
         place(scratch, vertexPath, c.vertex);
         place(scratch, fragmentPath, c.fragment);
 
-        const std::string vertexSource = c.fileFails ? "" : c.vertex.text;
-        const std::string fragmentSource = c.fileFails ? "" : c.fragment.text;
+        const bool fileFails = !c.fileFailure.empty();
+        const std::string vertexSource = fileFails ? "" : sourceOf(c.vertex);
+        const std::string fragmentSource = fileFails ? "" : sourceOf(c.fragment);
         const std::vector<Verdict> verdicts = askDriver(vertexSource, fragmentSource);
         const char* const kinds[] = {"VERTEX", "FRAGMENT", "PROGRAM"};
-        std::string expected = c.fileFails ? fileMessage : "";
+        std::string expected =
+            fileFails ? "ERROR::SHADER::FILE_NOT_SUCCESSFULLY_READ: " + c.fileFailure + "\n" : "";
         for (size_t i = 0; i < 3; ++i) {
             EXPECT_EQ(!verdicts[i].ok, c.fails[i])
                 << "the driver judges " << kinds[i] << " otherwise";

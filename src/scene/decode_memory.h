@@ -1,0 +1,13 @@
+//  decode_memory.h
+//  The image decoder's allocator: cleared memory, and no more of it than allowed.
+#pragma once
+
+#include <cstddef>
+
+// From now on the decoder may hold at most this many bytes at once; an
+// allocation beyond that fails, and the decoder gives the image up.
+void limitDecodeMemory(std::size_t bytes);
+
+void* decodeAllocate(std::size_t size);
+void* decodeReallocate(void* block, std::size_t size);
+void decodeRelease(void* block);

@@ -1,0 +1,99 @@
+//  data_file.cpp
+//  Reads one data file whole, in one open, refusing what is no regular file.
+#include "shader/data_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <new>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace {
+
+// Non-blocking, so that opening a FIFO with no writer returns at once; no
+// terminal opened here may become the controlling one.
+#ifdef _WIN32
+constexpr int openFlags = O_RDONLY | O_BINARY;
+#else
+constexpr int openFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+#endif
+constexpr std::size_t largestRead = std::size_t{1} << 30;
+constexpr std::size_t smallestGrowth = 4096;
+
+// Bytes read, 0 at the end, -1 on an error other than an interruption.
+long readSome(int file, char* into, std::size_t count) {
+    count = std::min(count, largestRead);
+    for (;;) {
+        const long got = read(file, into, static_cast<unsigned>(count));
+        if (got >= 0 || errno != EINTR) {
+            return got;
+        }
+    }
+}
+
+// Reads to the end, but never more than one byte past maxBytes. A file that
+// claims no size (as many kernel files do) is read all the same.
+DataFileRead readOpened(int file, std::size_t maxBytes, std::string& contents) {
+    struct stat status {};
+    if (fstat(file, &status) != 0) {
+        return DataFileRead::ReadFailed;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        return DataFileRead::NotRegularFile;
+    }
+    const std::size_t claimed = status.st_size > 0 ? static_cast<std::size_t>(status.st_size) : 0;
+    if (claimed > maxBytes) {
+        return DataFileRead::TooLarge;
+    }
+    contents.resize(claimed);
+    std::size_t filled = 0;
+    for (;;) {
+        if (filled == contents.size()) {
+            if (filled > maxBytes) {
+                return DataFileRead::TooLarge;
+            }
+            contents.resize(std::min(std::max(2 * filled, smallestGrowth), maxBytes + 1));
+        }
+        const long got = readSome(file, &contents[filled], contents.size() - filled);
+        if (got < 0) {
+            return DataFileRead::ReadFailed;
+        }
+        if (got == 0) {
+            break;
+        }
+        filled += static_cast<std::size_t>(got);
+    }
+    contents.resize(filled);
+    return filled < claimed ? DataFileRead::ReadFailed : DataFileRead::Done;
+}
+
+}  // namespace
+
+DataFileRead readDataFile(const char* path, std::size_t maxBytes, std::string& contents) {
+    contents.clear();
+    const int file = open(path, openFlags);
+    if (file < 0) {
+        return DataFileRead::CannotOpen;
+    }
+    DataFileRead result = DataFileRead::ReadFailed;
+    try {
+        result = readOpened(file, maxBytes, contents);
+    } catch (const std::bad_alloc&) {
+        result = DataFileRead::ReadFailed;
+    }
+    if (close(file) != 0 && result == DataFileRead::Done) {
+        result = DataFileRead::ReadFailed;
+    }
+    if (result != DataFileRead::Done) {
+        contents.clear();
+        contents.shrink_to_fit();
+    }
+    return result;
+}
