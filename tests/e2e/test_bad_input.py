@@ -4,23 +4,30 @@ the version line, keep drawing in its window and end with status 0 on a real
 Esc. The cases run side by side, each on a virtual display and in a working
 directory of its own."""
 
+import errno
 import os
 import random
 import re
 import shutil
+import socket
 import struct
 import subprocess
 import tempfile
+import threading
+import time
 import unittest
 import zlib
 from concurrent.futures import ThreadPoolExecutor
 
+import jpeg_writer
 from harness import (BINARY, RunningProgram, VirtualDisplay, clock_offset, copy_data_files,
-                     driver_version, gone_reader, run_tool)
+                     driver_version, frozen_clock, gone_reader, run_tool)
 
 VERTEX, FRAGMENT = "Pelvarin_shader.vs", "Pelvarin_shader.fs"
 IMAGE1, IMAGE2 = "resources/image_icon1.jpg", "resources/image_icon2_w_transparency.png"
-FILE_MESSAGE = "ERROR::SHADER::FILE_NOT_SUCCESSFULLY_READ: basic_ios::clear: iostream error\n"
+FILE_LEAD = "ERROR::SHADER::FILE_NOT_SUCCESSFULLY_READ: "
+# A file that cannot be opened keeps the stream library's text.
+NOT_OPENED = "basic_ios::clear: iostream error"
 SEPARATOR = " -- --------------------------------------------------- -- \n"
 # Mesa's logs for an empty source and for linking a shader that did not compile.
 EMPTY_SOURCE_LOG = "0:1(1): error: syntax error, unexpected end of file\n"
@@ -67,9 +74,17 @@ def compile_failure(path, log):
     return build("VERTEX" if path == VERTEX else "FRAGMENT", log) + build("PROGRAM", UNCOMPILED_LOG)
 
 
-def png(width, height, colour_type, depth=8, rows=None):
+def unread(failure):
+    """The file message, then both shaders built from empty sources."""
+    return ([FILE_LEAD + failure + "\n"] + build("VERTEX", EMPTY_SOURCE_LOG)
+            + build("FRAGMENT", EMPTY_SOURCE_LOG)
+            # Mesa notes each shader that did not compile.
+            + build("PROGRAM", UNCOMPILED_LOG * 2))
+
+
+def png(width, height, colour_type, depth=8, rows=None, palette=None, compressed=None):
     """A PNG with right CRCs; rows defaults to a pattern of the right size."""
-    channels = {0: 1, 2: 3, 4: 2, 6: 4}[colour_type]
+    channels = {0: 1, 2: 3, 3: 1, 4: 2, 6: 4}[colour_type]
     if rows is None:
         stride = width * channels * depth // 8
         rows = b"".join(b"\0" + bytes((x * 7 + y * 13) % 256 for x in range(stride))
@@ -79,7 +94,9 @@ def png(width, height, colour_type, depth=8, rows=None):
         return struct.pack(">I", len(data)) + kind + data + struct.pack(
             ">I", zlib.crc32(kind + data))
     header = struct.pack(">IIBBBBB", width, height, depth, colour_type, 0, 0, 0)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header)
+            + (chunk(b"PLTE", palette) if palette else b"")
+            + chunk(b"IDAT", compressed or zlib.compress(rows))
             + chunk(b"IEND", b""))
 
 
@@ -101,15 +118,21 @@ def data_file_cases():
             message = ["Failed to load texture %s\n" % ("1" if path == IMAGE1 else "2")]
             broken = {kind: message for kind in ("missing", "empty", "directory", "random",
                                                  "truncated")}
+            broken.update({kind: message for kind in ("FIFO", "socket", "/dev/zero")})
         else:
-            empty = compile_failure(path, EMPTY_SOURCE_LOG)
-            broken = {"missing": [FILE_MESSAGE] + build("VERTEX", EMPTY_SOURCE_LOG)
-                      + build("FRAGMENT", EMPTY_SOURCE_LOG)
-                      # Mesa notes each shader that did not compile.
-                      + build("PROGRAM", UNCOMPILED_LOG * 2),
-                      "empty": empty, "directory": empty,
+            broken = {"missing": unread(NOT_OPENED),
+                      "empty": compile_failure(path, EMPTY_SOURCE_LOG),
+                      "directory": unread("not a regular file"),
                       "random": compile_failure(path, ANY_COMPILE_LOG),
-                      "truncated": compile_failure(path, END_OF_FILE_LOG)}
+                      "truncated": compile_failure(path, END_OF_FILE_LOG),
+                      # Opening a FIFO with no writer must not wait for one.
+                      "FIFO": unread("not a regular file"),
+                      # A socket cannot be opened at all.
+                      "socket": unread(NOT_OPENED),
+                      "/dev/zero": unread("not a regular file"),
+                      "/dev/urandom": unread("not a regular file"),
+                      # Reading the start of one's own address space fails.
+                      "/proc/self/mem": unread("read error")}
         for kind, expected in broken.items():
             cases.append(("%s %s" % (kind, path), {path: kind}, expected))
     return cases
@@ -156,10 +179,80 @@ def image_cases(max_size):
         ("JPEG scan with undefined Huffman tables",
          {IMAGE1: regression("jpeg_undefined_huffman_tables.jpg"),
           IMAGE2: regression("jpeg_undefined_huffman_tables.jpg")}, []),
+        # Phones append videos or maker data after the end-of-image marker;
+        # these bytes would look like a Huffman table of 4,080 codes.
+        ("JPEG with bytes after its end",
+         {IMAGE1: magick("-size", "40x30", "plasma:fractal", "-seed", "2", "jpg:-")
+          + b"\xff\xc4\x01\x20\x00" + b"\xff" * 16 + bytes(64)}, []),
+        ("JPEGs whose DC sums run past the int range",
+         {IMAGE1: DC_SUM_PAST_INT_RANGE, IMAGE2: DC_PRODUCT_PAST_INT_RANGE}, []),
+        ("palette PNG indexing past its palette", {IMAGE2: PALETTE_OVERRUN}, []),
+        # A 1 x 1 picture whose image data inflates to 1 GiB.
+        ("decompression bomb", {IMAGE2: png(1, 1, 6, compressed=inflating_to(1 << 30))}, fail2,
+         {"max_rss_mib": 300}),
+        # The program opens each image once, so what a FIFO serves to later
+        # opens never reaches the decoder; and a FIFO is no regular file.
+        ("image swapped between opens", {IMAGE2: "swapped"}, fail2),
         ("PNG with an empty first image-data chunk",
          {IMAGE1: regression("png_empty_first_image_data.png"),
           IMAGE2: regression("png_empty_first_image_data.png")}, fail1 + fail2),
     ]
+
+
+def inflating_to(size):
+    """A zlib stream of `size` zero bytes, from one compressed mebibyte repeated."""
+    mebibyte = bytes(1 << 20)
+    compressor = zlib.compressobj(9)
+    first = compressor.compress(mebibyte) + compressor.flush(zlib.Z_FULL_FLUSH)
+    again = compressor.compress(mebibyte) + compressor.flush(zlib.Z_FULL_FLUSH)
+    last = compressor.compress(mebibyte) + compressor.flush()
+    adler = ((size % 65521) << 16) | 1
+    return first + again * (size // len(mebibyte) - 3) + last[:-4] + struct.pack(">I", adler)
+
+
+# Blocks of one DC difference each: 65,792 of -32767 take the sum itself
+# below the int range; 272 of them, dequantised by 255, take the product.
+DC_SUM_PAST_INT_RANGE = jpeg_writer.write(2048, 2056, lambda c, b: -32767, quantiser=1)
+DC_PRODUCT_PAST_INT_RANGE = jpeg_writer.write(128, 136, lambda c, b: -32767, quantiser=255)
+# Two palette entries, pixels using all 256 indices.
+PALETTE_OVERRUN = png(16, 16, 3, palette=b"\xff\x00\x00\x00\x00\xff",
+                      rows=b"".join(b"\0" + bytes(range(16 * y, 16 * y + 16)) for y in range(16)))
+
+
+class SwappingFifo:
+    """A FIFO that serves a small PNG to the first open and, to a later one, a
+    16-bit header the decoder's arithmetic overflows on: what three opens of
+    one file would find if the file were swapped between them."""
+
+    def __init__(self, path):
+        os.mkfifo(path)
+        self.path = path
+        self.stopping = threading.Event()
+        self.thread = threading.Thread(target=self.serve, daemon=True)
+        self.thread.start()
+
+    def serve(self):
+        for content in [png(2, 2, 6)] * 2 + [png(32768, 16384, 0, 16, rows=b"\0")]:
+            while not self.stopping.is_set():
+                try:
+                    end = os.open(self.path, os.O_WRONLY | os.O_NONBLOCK)
+                    break
+                except OSError as error:
+                    if error.errno != errno.ENXIO:
+                        raise
+                    time.sleep(0.01)
+            else:
+                return
+            try:
+                os.write(end, content)
+            except (BrokenPipeError, BlockingIOError):
+                pass
+            finally:
+                os.close(end)
+
+    def stop(self):
+        self.stopping.set()
+        self.thread.join(10)
 
 
 def regression(name):
@@ -174,7 +267,8 @@ def shader_cases():
         b"gl_Position = projection", b"gl_Position = wobble(projection").replace(
         b"1.0);", b"1.0));")
     broken = OWN_FRAGMENT.replace(b"float(renderingType) * 0.1", b"missingName")
-    comments = OWN_VERTEX + b"// the same comment again and again, to make a long file\n" * 360000
+    line = b"// the same comment again and again, to make a long file\n"
+    near_limit = OWN_VERTEX + line * ((4 << 20) // len(line) - 10)
     return [
         ("own shader pair", {VERTEX: OWN_VERTEX, FRAGMENT: OWN_FRAGMENT}, []),
         ("no newline at the end", {VERTEX: OWN_VERTEX.rstrip(), FRAGMENT: OWN_FRAGMENT.rstrip()},
@@ -189,7 +283,9 @@ def shader_cases():
          compile_failure(VERTEX, EMPTY_SOURCE_LOG)),
         ("log past 1023 characters", {VERTEX: OWN_VERTEX, FRAGMENT: long_log_fragment()},
          compile_failure(FRAGMENT, re.compile(r"(?=0:\d+\(\d+\): error: )[\s\S]{1023}"))),
-        ("20 MB of comments", {VERTEX: comments, FRAGMENT: OWN_FRAGMENT}, []),
+        ("just under 4 MiB of comments", {VERTEX: near_limit, FRAGMENT: OWN_FRAGMENT}, []),
+        ("20 MB of comments", {VERTEX: OWN_VERTEX + line * 360000, FRAGMENT: OWN_FRAGMENT},
+         unread("larger than 4 MiB")),
     ]
 
 
@@ -203,6 +299,18 @@ def prepare(workdir, path, content):
         return
     if content == "directory":
         os.mkdir(target)
+        return
+    if content == "FIFO":
+        os.mkfifo(target)
+        return
+    if content == "socket":
+        with socket.socket(socket.AF_UNIX) as server:
+            server.bind(target)
+        return
+    if content == "swapped":
+        return SwappingFifo(target)
+    if isinstance(content, str) and content.startswith("/"):
+        os.symlink(content, target)
         return
     if content == "random":
         content = random.Random(path).randbytes(len(original))
@@ -254,34 +362,48 @@ def start(display, workdir, env, streams):
     return RunningProgram(display, workdir, env=env)
 
 
+def peak_resident_mib(pid):
+    with open("/proc/%d/status" % pid) as status:
+        for line in status:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1]) / 1024
+    raise AssertionError("no VmHWM for process %d" % pid)
+
+
 def run_case(files, launch=None):
     """Starts the program on the case's files as the case says; returns
-    (status, stdout, stdout while drawing, failure)."""
+    (status, stdout, stdout while drawing, peak resident MiB by the first
+    frame, the first frame, failure)."""
     launch = launch or {}
     display = VirtualDisplay()
     workdir = tempfile.mkdtemp(prefix="pelvarin-bad-input-")
     program = None
+    servers = []
     try:
         copy_data_files(workdir)
         for path, content in files.items():
-            prepare(workdir, path, content)
+            servers.append(prepare(workdir, path, content))
         env = dict(launch.get("env", {}))
         env["ASAN_OPTIONS"] = (env.get("ASAN_OPTIONS", os.environ.get("ASAN_OPTIONS", ""))
                                + UNINITIALISED_MEMORY_POISONED)
         program = start(display, workdir, env, launch.get("streams"))
         program.find_window()
         program.wait_until_drawn()
+        peak = peak_resident_mib(program.process.pid)
         shot = program.wait_for_frames(3) if launch.get("moving") else program.screenshot()
         if (shot.width, shot.height) != (800, 600):
-            return None, "", "", "window of %d x %d" % (shot.width, shot.height)
+            return None, "", "", peak, shot, "window of %d x %d" % (shot.width, shot.height)
         while_drawing = program.printed()
         status, stdout, _ = program.quit()
-        return status, stdout, while_drawing, None
+        return status, stdout, while_drawing, peak, shot, None
     except (AssertionError, subprocess.SubprocessError) as failure:
-        return None, "", "", str(failure)
+        return None, "", "", None, None, str(failure)
     finally:
         if program:
             program.kill()
+        for server in servers:
+            if server:
+                server.stop()
         shutil.rmtree(workdir, True)
         display.close()
 
@@ -303,10 +425,13 @@ class BadInput(unittest.TestCase):
         cases = data_file_cases() + image_cases(max_size) + shader_cases() + process_cases()
         with ThreadPoolExecutor(max_workers=min(8, len(os.sched_getaffinity(0)))) as pool:
             results = list(pool.map(lambda case: run_case(case[1], *case[3:]), cases))
-        for (name, _, expected, *_), (status, stdout, while_drawing, failure) in zip(cases, results):
+        for case, (status, stdout, while_drawing, peak, _, failure) in zip(cases, results):
+            name, _, expected, *launch = case
             with self.subTest(name):
                 self.assertIsNone(failure)
                 self.assertEqual(status, 0)
+                if launch and "max_rss_mib" in launch[0]:
+                    self.assertLess(peak, launch[0]["max_rss_mib"], "peak resident MiB")
                 if expected is None:
                     continue
                 # Every message is written, and flushed, before the first frame.
@@ -318,6 +443,18 @@ class BadInput(unittest.TestCase):
                     pattern = "".join(part.pattern if isinstance(part, re.Pattern)
                                       else re.escape(part) for part in parts)
                     self.assertRegex(stdout, "^%s$" % pattern)
+
+    def test_crafted_images_draw_the_same_picture_every_time(self):
+        # Palette entries the file never set, and DC sums that wrap: two runs
+        # at the same frozen clock must show the very same pixels.
+        files = {IMAGE1: DC_SUM_PAST_INT_RANGE, IMAGE2: PALETTE_OVERRUN}
+        with ThreadPoolExecutor(max_workers=2) as pool:
+            runs = list(pool.map(lambda _: run_case(files, {"env": frozen_clock(1.0)}), range(2)))
+        for status, stdout, _, _, _, failure in runs:
+            self.assertIsNone(failure)
+            self.assertEqual(status, 0)
+            self.assertNotIn("Failed", stdout)
+        self.assertEqual(runs[0][4].rgb, runs[1][4].rgb)
 
 
 if __name__ == "__main__":

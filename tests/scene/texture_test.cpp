@@ -1,6 +1,8 @@
 //  texture_test.cpp
 //  loadTextures on real image files in a scratch directory, read back from the driver.
 #include <stb_image.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -225,13 +227,19 @@ TEST_F(LoadTextures, AnImageThatCannotBeLoadedIsReportedAndLeftWithoutAnImage) {
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
     const std::string png = encodePng(pattern(40, 40, 4));
     const std::string jpeg = encodeJpeg(pattern(40, 40, 3));
+    // Not written as bytes: put in the image's place as named.
+    const std::string fifo = "FIFO", directory = "directory", deviceLink = "/dev/zero";
     const struct {
         const char* label;
         bool first;
         std::optional<std::string> bytes;  // none: the file is missing
         bool mayRecoverPart;
+        const std::string* special = nullptr;
     } cases[] = {
         {"first missing", true, std::nullopt, false},
+        {"FIFO with no writer as the first", true, std::nullopt, false, &fifo},
+        {"directory as the second", false, std::nullopt, false, &directory},
+        {"link to a device that never ends as the second", false, std::nullopt, false, &deviceLink},
         {"second missing", false, std::nullopt, false},
         {"empty first", true, "", false},
         {"wider than the driver allows", true, encodePng(pattern(maxSize + 1, 1, 3)), false},
@@ -261,6 +269,12 @@ TEST_F(LoadTextures, AnImageThatCannotBeLoadedIsReportedAndLeftWithoutAnImage) {
         scratch.writeFile(goodPath, encodePng(pattern(6, 4, 3)));
         if (testCase.bytes) {
             scratch.writeFile(badPath, *testCase.bytes);
+        } else if (testCase.special == &fifo) {
+            ASSERT_EQ(mkfifo(badPath.c_str(), 0600), 0);
+        } else if (testCase.special == &directory) {
+            scratch.writeFile(badPath + "/inside", "");
+        } else if (testCase.special == &deviceLink) {
+            ASSERT_EQ(symlink(deviceLink.c_str(), badPath.c_str()), 0);
         }
 
         const std::string printed = load();
@@ -279,4 +293,24 @@ TEST_F(LoadTextures, AnImageThatCannotBeLoadedIsReportedAndLeftWithoutAnImage) {
         EXPECT_EQ(levelParameter(good, 0, GL_TEXTURE_WIDTH), 6) << "the other image";
         nextCase();
     }
+}
+
+// Phones append videos or maker data after the end-of-image marker; these
+// trailing bytes would read as a Huffman table of 4,080 codes.
+TEST_F(LoadTextures, AJpegWithBytesAfterItsEndLoadsAsWithoutThem) {
+    const std::string jpeg = encodeJpeg(pattern(40, 24, 3));
+    const std::string trailer =
+        std::string("\xff\xc4\x01\x20\x00", 5) + std::string(16, '\xff') + std::string(64, '\0');
+    std::vector<unsigned char> texels[2];
+    for (int withTrailer = 0; withTrailer < 2; ++withTrailer) {
+        SCOPED_TRACE(withTrailer != 0 ? "with trailer" : "without");
+        const ScratchDirectory scratch;
+        scratch.writeFile(firstPath, withTrailer != 0 ? jpeg + trailer : jpeg);
+        scratch.writeFile(secondPath, encodePng(pattern(2, 2, 4)));
+        ASSERT_EQ(load(), "");
+        texels[withTrailer] = readTexels(textures.texture1, GL_RGB, 3);
+        nextCase();
+    }
+    EXPECT_EQ(texels[0].size(), 40u * 24u * 3u);
+    EXPECT_EQ(texels[1], texels[0]);
 }
