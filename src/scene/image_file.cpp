@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
-#include <string>
+#include <vector>
 
 #include "scene/decode_memory.h"
 #include "scene/jpeg_check.h"
@@ -32,7 +32,7 @@ std::size_t decodeMemory(const ImageHeader& header, std::size_t fileBytes) {
 
 // A JPEG's Huffman tables are looked at before even the header is read,
 // because reading it builds them.
-bool readHeader(const std::string& bytes, ImageHeader& header) {
+bool readHeader(const std::vector<char>& bytes, ImageHeader& header) {
     const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
     const int size = static_cast<int>(bytes.size());
     if (!jpegHuffmanTablesFit(data, bytes.size())) {
@@ -64,7 +64,7 @@ bool headerFitsDecoder(const ImageHeader& header, int channels, int maxSide) {
 
 unsigned char* loadImageFile(const char* path, int channels, int (*maxSide)(), int& width,
                              int& height) {
-    std::string bytes;
+    std::vector<char> bytes;
     if (readDataFile(path, maxImageFileBytes, bytes) != DataFileRead::Done) {
         return nullptr;
     }

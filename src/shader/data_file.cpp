@@ -38,9 +38,10 @@ long readSome(int file, char* into, std::size_t count) {
     }
 }
 
-// Reads to the end, but never more than one byte past maxBytes. A file that
-// claims no size (as many kernel files do) is read all the same.
-DataFileRead readOpened(int file, std::size_t maxBytes, std::string& contents) {
+// Reads to the end, but never more than maxBytes: a file that claims no size
+// (as many kernel files do) or grows while it is read is read all the same,
+// and a file that shrinks is a failed read.
+DataFileRead readOpened(int file, std::size_t maxBytes, std::vector<char>& contents) {
     struct stat status {};
     if (fstat(file, &status) != 0) {
         return DataFileRead::ReadFailed;
@@ -56,10 +57,21 @@ DataFileRead readOpened(int file, std::size_t maxBytes, std::string& contents) {
     std::size_t filled = 0;
     for (;;) {
         if (filled == contents.size()) {
-            if (filled > maxBytes) {
+            // Full as claimed: one byte more tells the end from a file that grew.
+            char more = 0;
+            const long got = readSome(file, &more, 1);
+            if (got < 0) {
+                return DataFileRead::ReadFailed;
+            }
+            if (got == 0) {
+                break;
+            }
+            if (filled == maxBytes) {
                 return DataFileRead::TooLarge;
             }
-            contents.resize(std::min(std::max(2 * filled, smallestGrowth), maxBytes + 1));
+            contents.resize(std::min(std::max(2 * filled, smallestGrowth), maxBytes));
+            contents[filled++] = more;
+            continue;
         }
         const long got = readSome(file, &contents[filled], contents.size() - filled);
         if (got < 0) {
@@ -76,7 +88,7 @@ DataFileRead readOpened(int file, std::size_t maxBytes, std::string& contents) {
 
 }  // namespace
 
-DataFileRead readDataFile(const char* path, std::size_t maxBytes, std::string& contents) {
+DataFileRead readDataFile(const char* path, std::size_t maxBytes, std::vector<char>& contents) {
     contents.clear();
     const int file = open(path, openFlags);
     if (file < 0) {

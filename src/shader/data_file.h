@@ -3,7 +3,7 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
+#include <vector>
 
 enum class DataFileRead { Done, CannotOpen, NotRegularFile, TooLarge, ReadFailed };
 
@@ -12,4 +12,4 @@ enum class DataFileRead { Done, CannotOpen, NotRegularFile, TooLarge, ReadFailed
 // socket, device or directory is refused without a byte read, as is a file
 // of more than maxBytes; a read error, a file that shrinks while it is read
 // or memory running out is ReadFailed. On any failure contents is empty.
-DataFileRead readDataFile(const char* path, std::size_t maxBytes, std::string& contents);
+DataFileRead readDataFile(const char* path, std::size_t maxBytes, std::vector<char>& contents);

@@ -4,6 +4,8 @@
 
 #include <ios>
 #include <iostream>
+#include <new>
+#include <vector>
 
 #include <glad/gl.h>
 
@@ -29,6 +31,21 @@ std::string failureText(DataFileRead result) {
     }
 }
 
+DataFileRead readSource(const char* path, std::string& source) {
+    std::vector<char> bytes;
+    const DataFileRead result = readDataFile(path, maxShaderBytes, bytes);
+    if (result != DataFileRead::Done) {
+        return result;
+    }
+    // Memory running out while copying is a failed read too, not half a source.
+    try {
+        source.assign(bytes.data(), bytes.size());
+    } catch (const std::bad_alloc&) {
+        return DataFileRead::ReadFailed;
+    }
+    return result;
+}
+
 void printBuildError(const char* lead, const std::string& kind, const char* log) {
     std::cout << lead << kind << "\n"
               << log << "\n -- --------------------------------------------------- -- "
@@ -48,9 +65,9 @@ unsigned compileShader(GLenum type, const std::string& source) {
 ShaderProgram::ShaderProgram(const char* vertexPath, const char* fragmentPath) {
     std::string vertexSource;
     std::string fragmentSource;
-    DataFileRead result = readDataFile(vertexPath, maxShaderBytes, vertexSource);
+    DataFileRead result = readSource(vertexPath, vertexSource);
     if (result == DataFileRead::Done) {
-        result = readDataFile(fragmentPath, maxShaderBytes, fragmentSource);
+        result = readSource(fragmentPath, fragmentSource);
     }
     if (result != DataFileRead::Done) {
         // Neither source is kept when either file fails.
