@@ -231,7 +231,8 @@ class InstalledProgramChecks:
         self.assertEqual((result.returncode, result.stderr.decode()), (0, ""))
         text = " ".join(result.stdout.decode().split())
         for message in readme_messages():
-            self.assertIn(" ".join(message.split()), text)
+            with self.subTest(message):
+                self.assertIn(" ".join(message.split()), text)
 
     def test_copyright_file_carries_the_licence_of_the_repository(self):
         copyright = paragraphs(self.read_installed("share/doc/pelvarin/copyright"))
@@ -244,7 +245,8 @@ class InstalledProgramChecks:
                  for paragraph in copyright if paragraph[0][0] == "License"}
         for stanza in files:
             for licence in re.split(r",? (?:and|or) ", stanza["License"].split("\n")[0]):
-                self.assertIn(licence, texts, "no text for %s" % licence)
+                with self.subTest(licence):
+                    self.assertIn(licence, texts, "no text for %s" % licence)
         zlib = "\n".join("" if line == " ." else line[1:] for line in texts["Zlib"].split("\n"))
         self.assertEqual(zlib + "\n", read_source("LICENSE").split("\n\n", 1)[1])
 
