@@ -1,12 +1,17 @@
 """Drives the real pelvarin binary the way a person would: on a virtual X
 server of its own, with real key events from xdotool and screenshots from
 ImageMagick. Every test gets its own server, so key focus and window lookups
-never race with another test running at the same time."""
+never race with another test running at the same time. The scripts that
+need a display, the window or its pictures (scripts/with-display,
+scripts/screenshots, scripts/soak) use the same classes."""
 
 import contextlib
 import os
+import select
 import shutil
+import signal
 import subprocess
+import sys
 import tempfile
 import time
 import unittest
@@ -23,44 +28,103 @@ BACKGROUND = (51, 76, 76)
 STARTUP_TIMEOUT = 30.0
 
 
+_held = False
+_pending = None
+
+
+def _exit_on(number, _):
+    global _pending
+    if _held:
+        _pending = number
+    else:
+        sys.exit(128 + number)
+
+
+def exit_on_signals():
+    """Lets a hang-up, Ctrl-C or kill end a script through its clean-up, so
+    that no server or program outlives it."""
+    for number in (signal.SIGHUP, signal.SIGINT, signal.SIGTERM):
+        signal.signal(number, _exit_on)
+
+
+@contextlib.contextmanager
+def signals_held():
+    """Keeps such a signal back while a process starts: one that ended the
+    script inside Popen would leave the new process running with nobody to
+    stop it."""
+    global _held
+    _held = True
+    try:
+        yield
+    finally:
+        _held = False
+        if _pending is not None:
+            sys.exit(128 + _pending)
+
+
+def start(*args, **kwargs):
+    """Popen, with the signals held until the caller has the process to stop."""
+    process = None
+    try:
+        with signals_held():
+            process = subprocess.Popen(*args, **kwargs)
+    except SystemExit:
+        if process is not None:
+            stop_process(process)
+        raise
+    return process
+
+
+def stop_process(process, timeout=10):
+    if process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+
+
 class VirtualDisplay:
     """An Xvfb server on a free display number, gone again when closed."""
 
     def __init__(self, *extra_args):
         read_end, write_end = os.pipe()
-        self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
-             "-nolisten", "tcp", "-noreset", *extra_args],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
         with os.fdopen(read_end) as reader:
-            number = reader.readline().strip()
-        if not number:
-            self.process.kill()
-            self.process.wait()
-            raise RuntimeError("Xvfb did not start")
+            try:
+                self.process = start(
+                    ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
+                     "-nolisten", "tcp", "-noreset", *extra_args],
+                    pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            finally:
+                os.close(write_end)
+            try:
+                # Xvfb writes its display number, ending in a newline, once it takes clients.
+                ready, _, _ = select.select([reader], [], [], STARTUP_TIMEOUT)
+                number = reader.readline().strip() if ready else ""
+                if not number:
+                    raise RuntimeError("Xvfb did not start")
+            except BaseException:
+                stop_process(self.process)
+                raise
         self.name = ":" + number
 
     def env(self, **extra):
+        """The environment with this display, and with the given variables
+        set, or taken out where their value is None."""
         env = dict(os.environ)
         env["DISPLAY"] = self.name
-        # Many programs draw at once while the suite runs in parallel; a few
-        # rasteriser threads each keep the machine from thrashing.
-        env.setdefault("LP_NUM_THREADS", "2")
         env.update(extra)
-        return env
+        return {name: value for name, value in env.items() if value is not None}
 
     def close(self):
-        stop_server(self.process)
+        stop_process(self.process)
 
+    def __enter__(self):
+        return self
 
-def stop_server(process):
-    process.terminate()
-    try:
-        process.wait(timeout=10)
-    except subprocess.TimeoutExpired:
-        process.kill()
-        process.wait()
+    def __exit__(self, *_):
+        self.close()
 
 
 def run_tool(display, *command, check=True):
@@ -97,19 +161,33 @@ class Screenshot:
 
 class RunningProgram:
     """The real binary, or a command that ends in it, started in a working
-    directory on a virtual display."""
+    directory on a virtual display; ended, and its output files closed, by
+    kill() or at the end of a with block."""
 
     def __init__(self, display, cwd, env=None, command=None, stdout=None):
         self.display = display
+        # Many programs draw at once while the suite runs in parallel; a few
+        # rasteriser threads each keep the machine from thrashing.
+        env = {"LP_NUM_THREADS": os.environ.get("LP_NUM_THREADS", "2"), **(env or {})}
         # Files, not pipes: a program that writes much while nobody reads
         # must not block on a full pipe. A test may hand in an output of its
         # own, which is then not read back.
         self.stdout = tempfile.TemporaryFile() if stdout is None else None
         self.stderr = tempfile.TemporaryFile()
-        self.process = subprocess.Popen(
-            command or [BINARY], cwd=cwd, env=display.env(**(env or {})),
-            stdin=subprocess.DEVNULL, stdout=self.stdout or stdout, stderr=self.stderr)
+        try:
+            self.process = start(command or [BINARY], cwd=cwd, env=display.env(**env),
+                                 stdin=subprocess.DEVNULL, stdout=self.stdout or stdout,
+                                 stderr=self.stderr)
+        except BaseException:
+            self.close_output()
+            raise
         self.window = None
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *_):
+        self.kill()
 
     def find_window(self, timeout=STARTUP_TIMEOUT):
         deadline = time.monotonic() + timeout
@@ -134,11 +212,16 @@ class RunningProgram:
     def title(self):
         return run_tool(self.display, "xdotool", "getwindowname", self.window).stdout.rstrip("\n")
 
+    def capture(self, *options, output="rgb:-"):
+        """The window's picture from ImageMagick's import, with its options,
+        into the output it names: raw bytes on standard output by default."""
+        return subprocess.run(["import", "-window", self.window, *options, "-depth", "8", output],
+                              env=self.display.env(), check=True, capture_output=True,
+                              timeout=30).stdout
+
     def screenshot(self):
         width, height = self.geometry()
-        raw = subprocess.run(["import", "-window", self.window, "-depth", "8", "rgb:-"],
-                             env=self.display.env(), check=True, capture_output=True,
-                             timeout=30).stdout
+        raw = self.capture()
         assert len(raw) == 3 * width * height, "screenshot of unexpected size"
         return Screenshot(width, height, raw)
 
@@ -215,6 +298,12 @@ class RunningProgram:
         if self.process.poll() is None:
             self.process.kill()
             self.process.wait()
+        self.close_output()
+
+    def close_output(self):
+        for file in (self.stdout, self.stderr):
+            if file is not None:
+                file.close()
 
 
 def driver_version(display):
@@ -237,11 +326,18 @@ def gone_reader():
         os.close(write_end)
 
 
+def preload(library, **env):
+    """Environment that preloads one of the test helpers into the program."""
+    return {"LD_PRELOAD": library,
+            # A preloaded helper is fine beside the sanitizer runtime.
+            "ASAN_OPTIONS": "verify_asan_link_order=0:" + os.environ.get("ASAN_OPTIONS", ""),
+            **env}
+
+
 def clock_offset(seconds):
     """Environment that starts the program's running clock at `seconds`, as after a long uptime."""
-    return {"LD_PRELOAD": os.environ["CLOCK_OFFSET_LIBRARY"],
-            "PELVARIN_TEST_CLOCK_OFFSET": repr(float(seconds)),
-            "ASAN_OPTIONS": "verify_asan_link_order=0:" + os.environ.get("ASAN_OPTIONS", "")}
+    return preload(os.environ["CLOCK_OFFSET_LIBRARY"],
+                   PELVARIN_TEST_CLOCK_OFFSET=repr(float(seconds)))
 
 
 def copy_data_files(workdir):
@@ -279,13 +375,11 @@ class ProgramTestCase(unittest.TestCase):
         return program
 
 
-def frozen_clock(seconds=0.0, step=0.0):
+def frozen_clock(seconds=0.0, step=0.0, library=None):
     """Environment that stops the program's clock, so every frame is the same
     picture; with a step, each read of the clock moves it on by that much."""
-    return {"LD_PRELOAD": os.environ["FROZEN_CLOCK_LIBRARY"],
-            "PELVARIN_TEST_CLOCK": repr(float(seconds)),
-            "PELVARIN_TEST_CLOCK_STEP": repr(float(step)),
-            # A preloaded helper is fine beside the sanitizer runtime.
-            "ASAN_OPTIONS": "verify_asan_link_order=0:" + os.environ.get("ASAN_OPTIONS", ""),
-            # Pixel comparisons need the same rasterisation on every machine.
-            "LP_NATIVE_VECTOR_WIDTH": "128"}
+    return preload(library or os.environ["FROZEN_CLOCK_LIBRARY"],
+                   PELVARIN_TEST_CLOCK=repr(float(seconds)),
+                   PELVARIN_TEST_CLOCK_STEP=repr(float(step)),
+                   # Pixel comparisons need the same rasterisation on every machine.
+                   LP_NATIVE_VECTOR_WIDTH="128")

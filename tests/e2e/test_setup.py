@@ -1,12 +1,14 @@
 """The set-up scripts and presets as the README gives them: scripts/test
 refuses what it does not understand before it builds anything, the minimal
-build works in a folder of its own and shows one line per phase, and a build
-folder once configured without tests gets them back from its preset. Each
-test works on a scratch copy of the sources, never on the build running it."""
+build works in a folder of its own and shows one line per phase, a build
+folder once configured without tests gets them back from its preset, and
+scripts/with-display leaves no server behind. The tests that build work on a
+scratch copy of the sources, never on the build running them."""
 
 import os
 import re
 import shutil
+import signal
 import subprocess
 import tempfile
 import unittest
@@ -102,6 +104,40 @@ class TestBuildFolders(unittest.TestCase):
         self.assertEqual(again.returncode, 0, again.stderr)
         self.assertEqual(cached(os.path.join(copy, "build"), "PELVARIN_BUILD_TESTS"), "ON")
 
+
+def end_any(pids):
+    for pid in pids:
+        try:
+            os.kill(pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+
+
+class TestWithDisplay(unittest.TestCase):
+    def setUp(self):
+        self.script = os.path.join(SOURCE_DIR, "scripts", "with-display")
+        self.env = {name: value for name, value in os.environ.items() if name != "DISPLAY"}
+
+    def test_passes_on_the_status_of_its_command(self):
+        result = subprocess.run([self.script, "sh", "-c", 'test -n "$DISPLAY" && exit 3'],
+                                env=self.env, stdin=subprocess.DEVNULL, timeout=60)
+        self.assertEqual(result.returncode, 3)
+
+    def test_a_signal_ends_the_command_and_the_server(self):
+        # The signal comes as soon as the command runs, however busy the machine.
+        with subprocess.Popen([self.script, "sh", "-c", "echo; exec sleep 60"], env=self.env,
+                              stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                              stderr=subprocess.DEVNULL) as process:
+            process.stdout.readline()
+            with open("/proc/%d/task/%d/children" % (process.pid, process.pid)) as children:
+                server_and_command = [int(pid) for pid in children.read().split()]
+            self.addCleanup(end_any, server_and_command)
+            process.send_signal(signal.SIGTERM)
+            self.assertEqual(process.wait(timeout=30), 128 + signal.SIGTERM)
+        self.assertEqual(len(server_and_command), 2)
+        for pid in server_and_command:
+            with self.assertRaises(ProcessLookupError):
+                os.kill(pid, 0)
 
 if __name__ == "__main__":
     unittest.main()

@@ -5,7 +5,7 @@ import os
 import unittest
 
 from harness import (BACKGROUND, ProgramTestCase, driver_version, frozen_clock, gone_reader,
-                     run_tool)
+                     preload, run_tool)
 
 
 class WindowAndExit(ProgramTestCase):
@@ -48,9 +48,7 @@ class NoGlx(ProgramTestCase):
 
 class LoaderFailure(ProgramTestCase):
     def test_loader_that_finds_no_function(self):
-        library = os.environ["NULL_PROC_ADDRESS_LIBRARY"]
-        env = {"LD_PRELOAD": library,
-               "ASAN_OPTIONS": "verify_asan_link_order=0:" + os.environ.get("ASAN_OPTIONS", "")}
+        env = preload(os.environ["NULL_PROC_ADDRESS_LIBRARY"])
         status, stdout, _ = self.start(env=env).wait()
         self.assertEqual((status, stdout), (255, "Failed to initialize GLAD\n"))
         # Written to a reader that has gone, the message is lost; the status stays.

@@ -12,7 +12,7 @@ import time
 import unittest
 
 from harness import (BACKGROUND, STARTUP_TIMEOUT, ProgramTestCase, driver_version, frozen_clock,
-                     run_tool, stop_server)
+                     run_tool, stop_process)
 
 WAYLAND_GLFW = os.environ.get("PELVARIN_WAYLAND_GLFW", "")
 SOCKET = "pelvarin"
@@ -72,7 +72,7 @@ class NestedWeston:
                 "LD_LIBRARY_PATH": WAYLAND_GLFW}
 
     def close(self):
-        stop_server(self.process)
+        stop_process(self.process)
         shutil.rmtree(self.runtime_dir, ignore_errors=True)
 
 
