@@ -40,6 +40,10 @@ class NestedWeston:
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         try:
             self.window = self.wait_for_window()
+            # Focused before the program's surface exists: a later focus change
+            # takes weston's keyboard off the surface, and on a busy machine
+            # weston may miss giving it back.
+            run_tool(display, "xdotool", "windowfocus", "--sync", self.window)
         except BaseException:
             # Left running, it would spin once its X server is gone.
             self.close()
