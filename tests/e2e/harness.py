@@ -1,9 +1,10 @@
 """Drives the real pelvarin binary the way a person would: on a virtual X
 server of its own, with real key events from xdotool and screenshots from
 ImageMagick. Every test gets its own server, so key focus and window lookups
-never race with another test running at the same time. The scripts that
-need a display, the window or its pictures (scripts/with-display,
-scripts/screenshots, scripts/soak) use the same classes."""
+never race with another test running at the same time; a weston of its own
+where it runs on Wayland. The scripts that need a display, the window or its
+pictures (scripts/with-display, scripts/screenshots, scripts/soak) use the
+same classes."""
 
 import contextlib
 import os
@@ -119,6 +120,91 @@ class VirtualDisplay:
 
     def close(self):
         stop_process(self.process)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *_):
+        self.close()
+
+
+class Weston:
+    """A weston of its own, serving a socket in a fresh runtime folder:
+    headless, or with its one output, of `size`, a window on an X display."""
+
+    SOCKET = "pelvarin"
+
+    def __init__(self, display=None, size=None):
+        self.display = display
+        self.window = None
+        self.runtime_dir = tempfile.mkdtemp(prefix="pelvarin-weston-")
+        self.variables = {"XDG_RUNTIME_DIR": self.runtime_dir, "WAYLAND_DISPLAY": self.SOCKET,
+                          # Nothing its clients start can fall back to X11.
+                          "DISPLAY": None}
+        if display is None:
+            backend = ["--backend=headless-backend.so"]
+        else:
+            backend = ["--backend=x11-backend.so", "--use-pixman", "--width=%d" % size[0],
+                       "--height=%d" % size[1]]
+        env = display.env() if display else dict(os.environ)
+        env["XDG_RUNTIME_DIR"] = self.runtime_dir
+        try:
+            self.process = start(
+                ["weston", *backend, "--shell=kiosk-shell.so", "--socket=" + self.SOCKET,
+                 "--idle-time=0", "--no-config", "--log=" + self.log_path()],
+                env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                stderr=subprocess.DEVNULL)
+        except BaseException:
+            shutil.rmtree(self.runtime_dir, ignore_errors=True)
+            raise
+        try:
+            self.wait_until_serving()
+        except BaseException:
+            # Left running, a nested weston spins once its X server is gone.
+            self.close()
+            raise
+
+    def wait_until_serving(self):
+        deadline = time.monotonic() + STARTUP_TIMEOUT
+        while time.monotonic() < deadline:
+            if self.process.poll() is not None:
+                raise RuntimeError("weston ended: " + self.log())
+            # Weston serves no client before its shell is loaded, so its socket is enough.
+            if os.path.exists(os.path.join(self.runtime_dir, self.SOCKET)):
+                if self.display is None:
+                    return
+                # Weston names its window only in _NET_WM_NAME, which xdotool does not search.
+                found = run_tool(self.display, "xdotool", "search", "--onlyvisible", "--class",
+                                 "^Weston Compositor$", check=False).stdout.split()
+                if found:
+                    self.window = found[0]
+                    # Focused before any client's surface exists: a later focus change
+                    # takes weston's keyboard off the surface, and on a busy machine
+                    # weston may miss giving it back.
+                    run_tool(self.display, "xdotool", "windowfocus", "--sync", self.window)
+                    return
+            time.sleep(0.1)
+        raise RuntimeError("weston did not start: " + self.log())
+
+    def log_path(self):
+        return os.path.join(self.runtime_dir, "log")
+
+    def log(self):
+        try:
+            with open(self.log_path(), errors="replace") as file:
+                return file.read()
+        except FileNotFoundError:
+            return "no log"
+
+    def env(self, **extra):
+        """The environment of a client of this weston, with the given variables
+        set, or taken out where their value is None."""
+        env = {**os.environ, **self.variables, **extra}
+        return {name: value for name, value in env.items() if value is not None}
+
+    def close(self):
+        stop_process(self.process)
+        shutil.rmtree(self.runtime_dir, ignore_errors=True)
 
     def __enter__(self):
         return self

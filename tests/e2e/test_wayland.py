@@ -1,21 +1,19 @@
 """The real binary on Wayland, with Debian's Wayland build of GLFW loaded in
 place of the X11 one. Weston shows its output as a window on a virtual X
 server, so that its picture can be taken and real keys sent to it; the
-program itself gets no X display. Runs only on the Wayland platform of the
-test command, which unpacks that GLFW."""
+program itself gets no X display. The headless weston the GL tests run on
+is checked here too. Runs only on the Wayland platform of the test command,
+which unpacks that GLFW."""
 
 import os
-import shutil
 import subprocess
-import tempfile
-import time
 import unittest
 
-from harness import (BACKGROUND, STARTUP_TIMEOUT, ProgramTestCase, driver_version, frozen_clock,
-                     run_tool, stop_process)
+from harness import (BACKGROUND, SOURCE_DIR, ProgramTestCase, Weston, driver_version,
+                     frozen_clock)
 
 WAYLAND_GLFW = os.environ.get("PELVARIN_WAYLAND_GLFW", "")
-SOCKET = "pelvarin"
+BUILD_DIR = os.environ.get("PELVARIN_BUILD_DIR", "")
 # GLFW's fallback decoration adds 4 pixels at the sides and the bottom and
 # 24 at the top: an output of this size leaves the window's 800 x 600.
 OUTPUT_SIZE = (808, 628)
@@ -23,61 +21,6 @@ OUTPUT_SIZE = (808, 628)
 # and weston's empty background.
 DECORATION = (224, 224, 224)
 OUTPUT_BACKGROUND = (0, 0, 0)
-
-
-class NestedWeston:
-    """Weston in kiosk mode, its one output a window on an X display."""
-
-    def __init__(self, display):
-        self.display = display
-        self.runtime_dir = tempfile.mkdtemp(prefix="pelvarin-wayland-")
-        width, height = OUTPUT_SIZE
-        self.process = subprocess.Popen(
-            ["weston", "--backend=x11-backend.so", "--use-pixman", f"--width={width}",
-             f"--height={height}", "--shell=kiosk-shell.so", f"--socket={SOCKET}",
-             "--idle-time=0", "--no-config", "--log=" + os.path.join(self.runtime_dir, "log")],
-            env=display.env(XDG_RUNTIME_DIR=self.runtime_dir), stdin=subprocess.DEVNULL,
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        try:
-            self.window = self.wait_for_window()
-            # Focused before the program's surface exists: a later focus change
-            # takes weston's keyboard off the surface, and on a busy machine
-            # weston may miss giving it back.
-            run_tool(display, "xdotool", "windowfocus", "--sync", self.window)
-        except BaseException:
-            # Left running, it would spin once its X server is gone.
-            self.close()
-            raise
-
-    def wait_for_window(self):
-        deadline = time.monotonic() + STARTUP_TIMEOUT
-        while time.monotonic() < deadline:
-            if self.process.poll() is not None:
-                raise AssertionError("weston ended: " + self.log())
-            # Weston names its window only in _NET_WM_NAME, which xdotool does not search.
-            found = run_tool(self.display, "xdotool", "search", "--onlyvisible", "--class",
-                             "^Weston Compositor$", check=False).stdout.split()
-            # Weston serves no client before its shell is loaded, so the socket is enough.
-            if found and os.path.exists(os.path.join(self.runtime_dir, SOCKET)):
-                return found[0]
-            time.sleep(0.1)
-        raise AssertionError("weston did not start: " + self.log())
-
-    def log(self):
-        try:
-            with open(os.path.join(self.runtime_dir, "log"), errors="replace") as file:
-                return file.read()
-        except FileNotFoundError:
-            return "no log"
-
-    def client_env(self):
-        """A Wayland client's environment: weston's socket, the Wayland GLFW, no X."""
-        return {"XDG_RUNTIME_DIR": self.runtime_dir, "WAYLAND_DISPLAY": SOCKET, "DISPLAY": "",
-                "LD_LIBRARY_PATH": WAYLAND_GLFW}
-
-    def close(self):
-        stop_process(self.process)
-        shutil.rmtree(self.runtime_dir, ignore_errors=True)
 
 
 def framebuffer_box(shot):
@@ -99,11 +42,13 @@ class OnWayland(ProgramTestCase):
         self.assertTrue(WAYLAND_GLFW and os.path.isdir(WAYLAND_GLFW),
                         "PELVARIN_WAYLAND_GLFW names no folder")
         super().setUp()
-        self.weston = NestedWeston(self.display)
+        self.weston = Weston(self.display, OUTPUT_SIZE)
         self.addCleanup(self.weston.close)
 
     def start_on_weston(self):
-        program = self.start(env={**frozen_clock(0.0), **self.weston.client_env()})
+        # The client side of the protocol goes to standard error, where the title shows.
+        program = self.start(env={**frozen_clock(0.0), **self.weston.variables,
+                                  "LD_LIBRARY_PATH": WAYLAND_GLFW, "WAYLAND_DEBUG": "client"})
         program.window = self.weston.window
         program.wait_until_drawn()
         return program
@@ -137,8 +82,38 @@ class OnWayland(ProgramTestCase):
         cubes = program.wait_for_change(quads)
         self.assertLess(cubes.count(BACKGROUND), quads.count(BACKGROUND))
 
-        status, stdout, _ = program.quit()
+        status, stdout, stderr = program.quit()
         self.assertEqual((status, stdout), (0, driver_version(self.display) + "\n"))
+        self.assertRegex(stderr, r'-> xdg_toplevel@\d+\.set_title\("Pelvarin"\)')
+
+
+class HeadlessWeston(unittest.TestCase):
+    """scripts/with-display --wayland, as the test command runs the GL tests."""
+
+    def run_on_weston(self, command, **env):
+        script = os.path.join(SOURCE_DIR, "scripts", "with-display")
+        # An X display the command must not see.
+        env = {**os.environ, "DISPLAY": ":0", **env}
+        return subprocess.run([script, "--wayland", *command],
+                              env={name: value for name, value in env.items() if value is not None},
+                              stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=120)
+
+    def test_command_gets_its_own_weston_and_no_x_display(self):
+        probe = ('test -z "${DISPLAY+set}" && test -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY"'
+                 ' && echo "$XDG_RUNTIME_DIR" && exit 3')
+        result = self.run_on_weston(["sh", "-c", probe])
+        self.assertEqual(result.returncode, 3, result.stderr)
+        # Weston is stopped before its runtime folder goes.
+        self.assertFalse(os.path.exists(result.stdout.strip()))
+
+    def test_gl_tests_draw_through_wayland_and_cannot_fall_back_to_x11(self):
+        tests = [os.path.join(BUILD_DIR, "tests", "shader", "shader_program_test")]
+        on_wayland = self.run_on_weston(tests, LD_LIBRARY_PATH=WAYLAND_GLFW,
+                                        WAYLAND_DEBUG="client")
+        self.assertEqual(on_wayland.returncode, 0, on_wayland.stdout)
+        self.assertRegex(on_wayland.stderr, r"-> wl_compositor@\d+\.create_surface\(")
+        with_x11_glfw = self.run_on_weston(tests, LD_LIBRARY_PATH=None)
+        self.assertNotEqual(with_x11_glfw.returncode, 0, with_x11_glfw.stdout)
 
 
 if __name__ == "__main__":
