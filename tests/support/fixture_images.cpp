@@ -19,29 +19,17 @@ void putLittle(std::string& out, std::uint32_t value, int bytes) {
     }
 }
 
-void putBig32(std::string& out, std::uint32_t value) {
-    for (int shift = 24; shift >= 0; shift -= 8) {
-        out += static_cast<char>((value >> shift) & 0xff);
-    }
-}
-
-// The CRC-32 of PNG chunks (ISO 3309), bit by bit: fast enough for a few bytes.
-std::uint32_t crc32(const std::string& bytes) {
-    std::uint32_t crc = 0xffffffffu;
-    for (const char byte : bytes) {
-        crc ^= static_cast<unsigned char>(byte);
-        for (int bit = 0; bit < 8; ++bit) {
-            crc = (crc & 1u) != 0 ? (crc >> 1) ^ 0xedb88320u : crc >> 1;
-        }
-    }
-    return crc ^ 0xffffffffu;
-}
-
-void putChunk(std::string& out, const char* type, const std::string& data) {
-    const std::string typed = type + data;
-    putBig32(out, static_cast<std::uint32_t>(data.size()));
-    out += typed;
-    putBig32(out, crc32(typed));
+// No encoder writes a header that lies, so the PNGs around one are given as
+// bytes, CRCs included. Their image data is a zlib stream that stores a
+// single zero byte; the header chunk, from its length to its CRC, is the
+// caller's.
+std::string sixteenBitGreyPngAround(const std::string& headerChunk) {
+    return std::string("\x89PNG\r\n\x1a\n", 8) + headerChunk +
+           std::string(
+               "\x00\x00\x00\x0cIDAT\x78\x01\x01\x01\x00\xfe\xff\x00\x00\x01\x00\x01"
+               "\xf7\x8d\x01\x51",
+               24) +
+           std::string("\x00\x00\x00\x00IEND\xae\x42\x60\x82", 12);
 }
 
 }  // namespace
@@ -97,18 +85,14 @@ std::string smallGif() {
     return out;
 }
 
-std::string sixteenBitGreyPngClaiming(unsigned width, unsigned height) {
-    std::string header;
-    putBig32(header, width);
-    putBig32(header, height);
-    // 16 bits, grey, deflate, no filter, no interlace.
-    header += std::string("\x10\x00\x00\x00\x00", 5);
-    // A zlib stream with one stored block of one zero byte, and its Adler-32.
-    const std::string data("\x78\x01\x01\x01\x00\xfe\xff\x00\x00\x01\x00\x01", 12);
+std::string sixteenBitGreyPngClaiming32768By16384() {
+    return sixteenBitGreyPngAround(std::string(
+        "\x00\x00\x00\x0dIHDR\x00\x00\x80\x00\x00\x00\x40\x00\x10\x00\x00\x00\x00\x7d\x9a\xbf\x6b",
+        25));
+}
 
-    std::string out("\x89PNG\r\n\x1a\n", 8);
-    putChunk(out, "IHDR", header);
-    putChunk(out, "IDAT", data);
-    putChunk(out, "IEND", "");
-    return out;
+std::string sixteenBitGreyPngClaiming16384By16384() {
+    return sixteenBitGreyPngAround(std::string(
+        "\x00\x00\x00\x0dIHDR\x00\x00\x40\x00\x00\x00\x40\x00\x10\x00\x00\x00\x00\xdc\x33\x93\x1b",
+        25));
 }

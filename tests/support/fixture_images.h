@@ -1,7 +1,7 @@
 //  fixture_images.h
-//  Image files drawn by the tests themselves: encoded with stb_image_write, or
-//  put together byte by byte where a test needs a format or a header it cannot
-//  get from an encoder.
+//  Image files drawn by the tests themselves: every picture encoded with
+//  stb_image_write, and as bytes written out where a test needs a format or a
+//  header that no encoder gives.
 #pragma once
 
 #include <string>
@@ -24,6 +24,7 @@ std::string smallBmp();
 // A 1 x 1 two-colour GIF89a.
 std::string smallGif();
 
-// A well-formed grey-scale PNG with 16 bits per sample whose header claims
-// the given size while its data holds a single byte.
-std::string sixteenBitGreyPngClaiming(unsigned width, unsigned height);
+// Well-formed grey-scale PNGs with 16 bits per sample whose header claims the
+// size in the name while their data holds a single byte.
+std::string sixteenBitGreyPngClaiming32768By16384();
+std::string sixteenBitGreyPngClaiming16384By16384();
