@@ -193,6 +193,9 @@ def image_cases(max_size):
         # The program opens each image once, so what a FIFO serves to later
         # opens never reaches the decoder; and a FIFO is no regular file.
         ("image swapped between opens", {IMAGE2: "swapped"}, fail2),
+        # What MemorySanitizer once stopped on: a false report, as the bytes
+        # were copied by the C++ library, which it does not see into.
+        ("a single byte", {IMAGE1: b"\xff", IMAGE2: b"\x00"}, fail1 + fail2),
         ("PNG with an empty first image-data chunk",
          {IMAGE1: regression("png_empty_first_image_data.png"),
           IMAGE2: regression("png_empty_first_image_data.png")}, fail1 + fail2),
