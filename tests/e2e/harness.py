@@ -11,6 +11,7 @@ import os
 import select
 import shutil
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
@@ -19,6 +20,7 @@ import unittest
 
 BINARY = os.environ.get("PELVARIN_BINARY", "")
 SOURCE_DIR = os.environ.get("PELVARIN_SOURCE_DIR", "")
+FRAME_COUNTER = os.environ.get("FRAME_COUNTER_LIBRARY", "")
 DATA_FILES = (
     "Pelvarin_shader.vs",
     "Pelvarin_shader.fs",
@@ -250,7 +252,7 @@ class RunningProgram:
     directory on a virtual display; ended, and its output files closed, by
     kill() or at the end of a with block."""
 
-    def __init__(self, display, cwd, env=None, command=None, stdout=None):
+    def __init__(self, display, cwd, env=None, command=None, stdout=None, frame_counter=None):
         self.display = display
         # Many programs draw at once while the suite runs in parallel; a few
         # rasteriser threads each keep the machine from thrashing.
@@ -260,6 +262,11 @@ class RunningProgram:
         # own, which is then not read back.
         self.stdout = tempfile.TemporaryFile() if stdout is None else None
         self.stderr = tempfile.TemporaryFile()
+        self.frame_file = None
+        if frame_counter:
+            self.frame_file = tempfile.NamedTemporaryFile(prefix="pelvarin-frames-")
+            env = {**env, **preload(" ".join(filter(None, (env.get("LD_PRELOAD"), frame_counter))),
+                                    PELVARIN_FRAME_COUNT_FILE=self.frame_file.name)}
         try:
             self.process = start(command or [BINARY], cwd=cwd, env=display.env(**env),
                                  stdin=subprocess.DEVNULL, stdout=self.stdout or stdout,
@@ -342,9 +349,22 @@ class RunningProgram:
             shot = self.wait_for_change(shot, timeout)
         return shot
 
-    def settle(self, seconds=0.4):
-        """Gives the program time to draw a few frames after an input."""
-        time.sleep(seconds)
+    def frames(self):
+        """Frames shown so far, as the preloaded frame counter keeps them."""
+        count = os.pread(self.frame_file.fileno(), 8, 0)
+        return struct.unpack("=Q", count)[0] if len(count) == 8 else 0
+
+    def settle(self, frames=3, timeout=20.0):
+        """Waits until the program has shown `frames` more frames: after an
+        input, enough for it to have taken the input and drawn what follows."""
+        target = self.frames() + frames
+        deadline = time.monotonic() + timeout
+        while self.frames() < target:
+            if self.process.poll() is not None:
+                raise AssertionError("the program ended while it was to draw")
+            if time.monotonic() > deadline:
+                raise AssertionError("the program drew no more frames")
+            time.sleep(0.02)
 
     def key(self, name):
         run_tool(self.display, "xdotool", "windowfocus", "--sync", self.window, "key", name)
@@ -387,7 +407,7 @@ class RunningProgram:
         self.close_output()
 
     def close_output(self):
-        for file in (self.stdout, self.stderr):
+        for file in (self.stdout, self.stderr, self.frame_file):
             if file is not None:
                 file.close()
 
@@ -449,7 +469,8 @@ class ProgramTestCase(unittest.TestCase):
         copy_data_files(self.workdir)
 
     def start(self, env=None, stdout=None):
-        program = RunningProgram(self.display, self.workdir, env, stdout=stdout)
+        program = RunningProgram(self.display, self.workdir, env, stdout=stdout,
+                                 frame_counter=FRAME_COUNTER)
         self.addCleanup(program.kill)
         return program
 

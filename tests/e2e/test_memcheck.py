@@ -46,17 +46,18 @@ class Memcheck(ProgramTestCase):
                    "--suppressions=" + SUPPRESSIONS, "--leak-check=full",
                    "--errors-for-leak-kinds=definite", "--keep-debuginfo=yes",
                    "--num-callers=40", "--xml=yes", "--xml-file=" + report, harness.BINARY]
-        program = harness.RunningProgram(self.display, self.workdir, command=command)
+        program = harness.RunningProgram(self.display, self.workdir, command=command,
+                                         frame_counter=harness.FRAME_COUNTER)
         self.addCleanup(program.kill)
-        # Start-up under Memcheck takes many times longer than without.
+        # Start-up and frames under Memcheck take many times longer than without.
         program.find_window(timeout=180.0)
         for key in ("s", "r", "r", "r", "s"):
             program.key(key)
-            program.settle(1.0)
+            program.settle(timeout=120.0)
         program.key_down("p")
-        program.settle(1.0)
+        program.settle(timeout=120.0)
         program.key_up("p")
-        program.settle(1.0)
+        program.settle(timeout=120.0)
         program.key("Escape")
         status, _, _ = program.wait(timeout=180)
 
