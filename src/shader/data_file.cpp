@@ -53,25 +53,15 @@ DataFileRead readOpened(int file, std::size_t maxBytes, std::vector<char>& conte
     if (claimed > maxBytes) {
         return DataFileRead::TooLarge;
     }
-    contents.resize(claimed);
+    // One byte of room beyond what is claimed tells the end from a file that grew.
+    contents.resize(claimed + 1);
     std::size_t filled = 0;
     for (;;) {
         if (filled == contents.size()) {
-            // Full as claimed: one byte more tells the end from a file that grew.
-            char more = 0;
-            const long got = readSome(file, &more, 1);
-            if (got < 0) {
-                return DataFileRead::ReadFailed;
-            }
-            if (got == 0) {
-                break;
-            }
-            if (filled == maxBytes) {
+            if (filled > maxBytes) {
                 return DataFileRead::TooLarge;
             }
-            contents.resize(std::min(std::max(2 * filled, smallestGrowth), maxBytes));
-            contents[filled++] = more;
-            continue;
+            contents.resize(std::min(std::max(2 * filled, smallestGrowth), maxBytes + 1));
         }
         const long got = readSome(file, &contents[filled], contents.size() - filled);
         if (got < 0) {
