@@ -28,7 +28,7 @@ std::size_t& sizeOf(void* base) {
 }  // namespace
 
 void limitDecodeMemory(std::size_t bytes) {
-    memoryLimit = bytes;
+    memoryLimit = bytes > SIZE_MAX - memoryHeld ? SIZE_MAX : memoryHeld + bytes;
 }
 
 // Cleared, because a corrupt file can make the decoder read what it never
