@@ -88,6 +88,13 @@ def stop_process(process, timeout=10):
             process.wait()
 
 
+def environment(variables):
+    """This process's environment with the given variables set, or taken out
+    where their value is None."""
+    env = {**os.environ, **variables}
+    return {name: value for name, value in env.items() if value is not None}
+
+
 class VirtualDisplay:
     """An Xvfb server on a free display number, gone again when closed."""
 
@@ -115,10 +122,7 @@ class VirtualDisplay:
     def env(self, **extra):
         """The environment with this display, and with the given variables
         set, or taken out where their value is None."""
-        env = dict(os.environ)
-        env["DISPLAY"] = self.name
-        env.update(extra)
-        return {name: value for name, value in env.items() if value is not None}
+        return environment({"DISPLAY": self.name, **extra})
 
     def close(self):
         stop_process(self.process)
@@ -175,15 +179,12 @@ class Weston:
             if os.path.exists(os.path.join(self.runtime_dir, self.SOCKET)):
                 if self.display is None:
                     return
-                # Weston names its window only in _NET_WM_NAME, which xdotool does not search.
-                found = run_tool(self.display, "xdotool", "search", "--onlyvisible", "--class",
-                                 "^Weston Compositor$", check=False).stdout.split()
-                if found:
-                    self.window = found[0]
-                    # Focused before any client's surface exists: a later focus change
-                    # takes weston's keyboard off the surface, and on a busy machine
-                    # weston may miss giving it back.
-                    run_tool(self.display, "xdotool", "windowfocus", "--sync", self.window)
+                # Weston names its window only in _NET_WM_NAME, which xdotool does not
+                # search. Focused before any client's surface exists: a later focus
+                # change takes weston's keyboard off the surface, and on a busy machine
+                # weston may miss giving it back.
+                self.window = focused_window(self.display, "--class", "^Weston Compositor$")
+                if self.window:
                     return
             time.sleep(0.1)
         raise RuntimeError("weston did not start: " + self.log())
@@ -201,8 +202,7 @@ class Weston:
     def env(self, **extra):
         """The environment of a client of this weston, with the given variables
         set, or taken out where their value is None."""
-        env = {**os.environ, **self.variables, **extra}
-        return {name: value for name, value in env.items() if value is not None}
+        return environment({**self.variables, **extra})
 
     def close(self):
         stop_process(self.process)
@@ -218,6 +218,17 @@ class Weston:
 def run_tool(display, *command, check=True):
     return subprocess.run(command, env=display.env(), check=check, capture_output=True,
                           text=True, timeout=30)
+
+
+def focused_window(display, *search):
+    """The first visible window that xdotool's search finds, given the focus
+    that keys need to arrive where there is no window manager; None if none."""
+    found = run_tool(display, "xdotool", "search", "--onlyvisible", *search,
+                     check=False).stdout.split()
+    if not found:
+        return None
+    run_tool(display, "xdotool", "windowfocus", "--sync", found[0])
+    return found[0]
 
 
 class Screenshot:
@@ -287,12 +298,8 @@ class RunningProgram:
         while time.monotonic() < deadline:
             if self.process.poll() is not None:
                 raise AssertionError("the program ended before its window appeared")
-            found = run_tool(self.display, "xdotool", "search", "--onlyvisible", "--name",
-                             "^Pelvarin$", check=False).stdout.split()
-            if found:
-                self.window = found[0]
-                # Focus is needed for keys to arrive; there is no window manager.
-                run_tool(self.display, "xdotool", "windowfocus", "--sync", self.window)
+            self.window = focused_window(self.display, "--name", "^Pelvarin$")
+            if self.window:
                 return self.window
             time.sleep(0.1)
         raise AssertionError("no window titled Pelvarin appeared")

@@ -10,7 +10,7 @@ import subprocess
 import unittest
 
 from harness import (BACKGROUND, SOURCE_DIR, ProgramTestCase, Weston, driver_version,
-                     frozen_clock)
+                     environment, frozen_clock)
 
 WAYLAND_GLFW = os.environ.get("PELVARIN_WAYLAND_GLFW", "")
 BUILD_DIR = os.environ.get("PELVARIN_BUILD_DIR", "")
@@ -93,10 +93,9 @@ class HeadlessWeston(unittest.TestCase):
     def run_on_weston(self, command, **env):
         script = os.path.join(SOURCE_DIR, "scripts", "with-display")
         # An X display the command must not see.
-        env = {**os.environ, "DISPLAY": ":0", **env}
         return subprocess.run([script, "--wayland", *command],
-                              env={name: value for name, value in env.items() if value is not None},
-                              stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=120)
+                              env=environment({"DISPLAY": ":0", **env}), stdin=subprocess.DEVNULL,
+                              capture_output=True, text=True, timeout=120)
 
     def test_command_gets_its_own_weston_and_no_x_display(self):
         probe = ('test -z "${DISPLAY+set}" && test -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY"'
