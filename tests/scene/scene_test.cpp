@@ -1,8 +1,8 @@
 //  scene_test.cpp
 //  Frames drawn by the real scene code into a real context at clock values
-//  held for the whole frame, read back and judged by what a viewer would see: where the
-//  objects are, what each key's state changes, and the whole picture against
-//  reference images.
+//  held for the whole frame, read back and judged by what a viewer would
+//  see: where the objects are, what each key's state changes, and the whole
+//  picture against reference images.
 //  Regenerate the references with: scripts/update-references
 #include <gtest/gtest.h>
 #include <stb_image.h>
