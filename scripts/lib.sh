@@ -6,6 +6,20 @@ say() {
     printf '%s: %s\n' "${0##*/}" "$*" >&2
 }
 
+# Runs a command as root, through sudo when the script is not.
+as_root() {
+    if [ "$(id -u)" -eq 0 ]; then
+        "$@"
+    else
+        sudo "$@"
+    fi
+}
+
+update_package_lists() {
+    say "updating the package lists"
+    quietly as_root apt-get update -qq
+}
+
 # Runs CLEANUP when the script ends, also when a signal ends it.
 on_exit() {
     trap "$1" EXIT
