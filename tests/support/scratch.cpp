@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <random>
 #include <stdexcept>
 
 namespace {
@@ -37,6 +38,23 @@ private:
     int saved_;
 };
 
+// mkdtemp is POSIX only. A random name is as good, since creating a
+// directory fails when the name is taken.
+std::string makeTemporaryDirectory() {
+    std::random_device seed;
+    std::mt19937_64 random(seed());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char name[40];
+        std::snprintf(name, sizeof name, "pelvarin-test-%016llx",
+                      static_cast<unsigned long long>(random()));
+        const std::filesystem::path path = std::filesystem::temp_directory_path() / name;
+        if (std::filesystem::create_directory(path)) {
+            return path.string();
+        }
+    }
+    throw std::runtime_error("cannot make a scratch directory");
+}
+
 }  // namespace
 
 std::string captureStdout(const std::function<void()>& action) {
@@ -60,12 +78,7 @@ std::string captureStdout(const std::function<void()>& action) {
     return captured;
 }
 
-ScratchDirectory::ScratchDirectory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "pelvarin-test-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-        throw std::runtime_error("cannot make a scratch directory");
-    }
-    path_ = pattern;
+ScratchDirectory::ScratchDirectory() : path_(makeTemporaryDirectory()) {
     previous_ = std::filesystem::current_path().string();
     std::filesystem::current_path(path_);
 }

@@ -1,0 +1,107 @@
+"""The Windows program as a user gets it: unpacked from its zip and run
+under Wine on a virtual X server of its own, with real key events. Wine
+gives the keyboard to one program of a prefix at a time, so this module
+runs alone and starts one program after another."""
+
+import os
+import shutil
+import subprocess
+import tempfile
+import unittest
+import zipfile
+
+from harness import BACKGROUND, DATA_FILES, RunningProgram, VirtualDisplay, driver_version
+
+ZIP = os.environ.get("PELVARIN_WINDOWS_ZIP", "")
+FOLDER = os.path.splitext(os.path.basename(ZIP))[0]
+PACKAGED = ("pelvarin.exe", "README.txt") + DATA_FILES
+# Windows' own libraries: the exe must run on a bare Windows without any other.
+WINDOWS_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "shell32.dll", "msvcrt.dll"}
+# The C runtime writes standard output in text mode, which ends lines so.
+NEWLINE = "\r\n"
+
+
+def unpack(directory):
+    with zipfile.ZipFile(ZIP) as archive:
+        archive.extractall(directory)
+    return os.path.join(directory, FOLDER)
+
+
+class PackageTestCase(unittest.TestCase):
+    def setUp(self):
+        self.assertTrue(ZIP and os.path.exists(ZIP),
+                        "no Windows zip: scripts/package-windows makes it")
+        unpacked = tempfile.mkdtemp(prefix="pelvarin-windows-")
+        self.addCleanup(shutil.rmtree, unpacked, True)
+        self.folder = unpack(unpacked)
+
+
+class Package(PackageTestCase):
+    def test_one_folder_holds_the_exe_and_everything_it_reads(self):
+        with zipfile.ZipFile(ZIP) as archive:
+            files = {name for name in archive.namelist() if not name.endswith("/")}
+        self.assertEqual(files, {FOLDER + "/" + name for name in PACKAGED})
+
+    def test_exe_needs_no_library_beyond_windows_own(self):
+        headers = subprocess.run(
+            ["x86_64-w64-mingw32-objdump", "-p", os.path.join(self.folder, "pelvarin.exe")],
+            check=True, capture_output=True, text=True, timeout=60).stdout
+        needed = {line.split(":", 1)[1].strip().lower()
+                  for line in headers.splitlines() if "DLL Name:" in line}
+        self.assertTrue(needed)
+        self.assertLessEqual(needed, WINDOWS_DLLS)
+
+
+class UnderWine(PackageTestCase):
+    def setUp(self):
+        super().setUp()
+        self.display = VirtualDisplay()
+        self.addCleanup(self.display.close)
+
+    def start_with_window(self):
+        program = RunningProgram(self.display, self.folder, command=["wine", "pelvarin.exe"])
+        self.addCleanup(program.kill)
+        program.find_window()
+        program.wait_until_drawn()
+        return program
+
+    def background_shares(self, program, count=3):
+        shares = []
+        for _ in range(count):
+            shares.append(program.screenshot().count(BACKGROUND) / (800 * 600))
+            program.settle(0.2)
+        return sorted(shares)
+
+    def test_window_version_line_and_escape(self):
+        program = self.start_with_window()
+        self.assertEqual(program.title(), "Pelvarin")
+        self.assertEqual(program.geometry(), (800, 600))
+        status, stdout, _ = program.quit()
+        self.assertEqual((status, stdout), (0, driver_version(self.display) + NEWLINE))
+
+    def test_s_switches_to_cubes_and_back(self):
+        # No clock can be stopped here, so the objects keep turning: compared
+        # is how much they cover. Squares seen at any angle leave some three
+        # quarters of the window to the background, cubes about a third.
+        program = self.start_with_window()
+        quads = self.background_shares(program)
+        program.key("s")
+        program.wait_for_frames()
+        cubes = self.background_shares(program)
+        program.key("s")
+        program.wait_for_frames()
+        quads_again = self.background_shares(program)
+        self.assertGreater(quads[1] - cubes[1], 0.2, (quads, cubes))
+        self.assertGreater(quads_again[1] - cubes[1], 0.2, (quads_again, cubes))
+        self.assertEqual(program.quit()[0], 0)
+
+    def test_missing_image_prints_exactly_its_message(self):
+        os.remove(os.path.join(self.folder, "resources", "image_icon1.jpg"))
+        program = self.start_with_window()
+        status, stdout, _ = program.quit()
+        self.assertEqual((status, stdout), (0, driver_version(self.display) + NEWLINE
+                                            + "Failed to load texture 1" + NEWLINE))
+
+
+if __name__ == "__main__":
+    unittest.main()
