@@ -55,6 +55,7 @@ class TestScript(unittest.TestCase):
             ("a mistyped option", ["--wrror"]),
             ("a mistyped ctest option", ["-R", "e2e", "--output-on-falure"]),
             ("an unknown platform", ["--platform", "amiga"]),
+            ("a preset on the one Windows build", ["--platform", "windows", "--preset", "asan"]),
         ]
         for name, arguments in cases:
             with self.subTest(name):
