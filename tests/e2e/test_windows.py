@@ -14,7 +14,7 @@ from harness import BACKGROUND, DATA_FILES, RunningProgram, VirtualDisplay, driv
 
 ZIP = os.environ.get("PELVARIN_WINDOWS_ZIP", "")
 FOLDER = os.path.splitext(os.path.basename(ZIP))[0]
-PACKAGED = ("pelvarin.exe", "README.txt") + DATA_FILES
+PACKAGED = ("pelvarin.exe", "README.txt", "LICENSE.txt") + DATA_FILES
 # Windows' own libraries: the exe must run on a bare Windows without any other.
 WINDOWS_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "shell32.dll", "msvcrt.dll"}
 # The C runtime writes standard output in text mode, which ends lines so.
