@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <random>
 #include <stdexcept>
 
 namespace {
@@ -38,16 +37,13 @@ private:
     int saved_;
 };
 
-// mkdtemp is POSIX only. A random name is as good, since creating a
-// directory fails when the name is taken.
+// mkdtemp is POSIX only. The process id keeps parallel tests apart; a
+// directory left by an earlier process of the same id moves on to the next number.
 std::string makeTemporaryDirectory() {
-    std::random_device seed;
-    std::mt19937_64 random(seed());
+    const std::filesystem::path base = std::filesystem::temp_directory_path();
+    const std::string prefix = "pelvarin-test-" + std::to_string(getpid()) + "-";
     for (int attempt = 0; attempt < 100; ++attempt) {
-        char name[40];
-        std::snprintf(name, sizeof name, "pelvarin-test-%016llx",
-                      static_cast<unsigned long long>(random()));
-        const std::filesystem::path path = std::filesystem::temp_directory_path() / name;
+        const std::filesystem::path path = base / (prefix + std::to_string(attempt));
         if (std::filesystem::create_directory(path)) {
             return path.string();
         }
