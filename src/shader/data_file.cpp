@@ -82,7 +82,10 @@ DataFileRead readDataFile(const char* path, std::size_t maxBytes, std::vector<ch
     contents.clear();
     const int file = open(path, openFlags);
     if (file < 0) {
-        return DataFileRead::CannotOpen;
+        // Windows will not open a directory at all, where Linux opens it and fails the check.
+        struct stat status {};
+        const bool directory = stat(path, &status) == 0 && S_ISDIR(status.st_mode);
+        return directory ? DataFileRead::NotRegularFile : DataFileRead::CannotOpen;
     }
     DataFileRead result = DataFileRead::ReadFailed;
     try {

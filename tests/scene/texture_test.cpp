@@ -1,12 +1,11 @@
 //  texture_test.cpp
 //  loadTextures on real image files in a scratch directory, read back from the driver.
 #include <stb_image.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <optional>
 #include <utility>
 
@@ -16,6 +15,7 @@
 #include "support/fixture_images.h"
 #include "support/gl_context.h"
 #include "support/scratch.h"
+#include "support/special_files.h"
 
 namespace {
 
@@ -227,19 +227,19 @@ TEST_F(LoadTextures, AnImageThatCannotBeLoadedIsReportedAndLeftWithoutAnImage) {
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
     const std::string png = encodePng(pattern(40, 40, 4));
     const std::string jpeg = encodeJpeg(pattern(40, 40, 3));
-    // Not written as bytes: put in the image's place as named.
-    const std::string fifo = "FIFO", directory = "directory", deviceLink = "/dev/zero";
-    const struct {
-        const char* label;
+    const auto makeDirectory = [](const std::string& path) {
+        std::filesystem::create_directories(path + "/inside");
+    };
+    struct Case {
+        std::string label;
         bool first;
         std::optional<std::string> bytes;  // none: the file is missing
         bool mayRecoverPart;
-        const std::string* special = nullptr;
-    } cases[] = {
+        void (*make)(const std::string& path) = nullptr;  // made in the image's place
+    };
+    std::vector<Case> cases = {
         {"first missing", true, std::nullopt, false},
-        {"FIFO with no writer as the first", true, std::nullopt, false, &fifo},
-        {"directory as the second", false, std::nullopt, false, &directory},
-        {"link to a device that never ends as the second", false, std::nullopt, false, &deviceLink},
+        {"directory as the second", false, std::nullopt, false, makeDirectory},
         {"second missing", false, std::nullopt, false},
         {"empty first", true, "", false},
         {"wider than the driver allows", true, encodePng(pattern(maxSize + 1, 1, 3)), false},
@@ -261,6 +261,12 @@ TEST_F(LoadTextures, AnImageThatCannotBeLoadedIsReportedAndLeftWithoutAnImage) {
         {"first half of a PNG", false, png.substr(0, png.size() / 2), true},
         {"first half of a JPEG", true, jpeg.substr(0, jpeg.size() / 2), true},
     };
+    for (const SpecialFile& special : specialFiles()) {
+        cases.push_back({special.label + std::string(" as the first"), true, std::nullopt, false,
+                         special.make});
+        cases.push_back({special.label + std::string(" as the second"), false, std::nullopt, false,
+                         special.make});
+    }
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.label);
         const ScratchDirectory scratch;
@@ -269,12 +275,8 @@ TEST_F(LoadTextures, AnImageThatCannotBeLoadedIsReportedAndLeftWithoutAnImage) {
         scratch.writeFile(goodPath, encodePng(pattern(6, 4, 3)));
         if (testCase.bytes) {
             scratch.writeFile(badPath, *testCase.bytes);
-        } else if (testCase.special == &fifo) {
-            ASSERT_EQ(mkfifo(badPath.c_str(), 0600), 0);
-        } else if (testCase.special == &directory) {
-            scratch.writeFile(badPath + "/inside", "");
-        } else if (testCase.special == &deviceLink) {
-            ASSERT_EQ(symlink(deviceLink.c_str(), badPath.c_str()), 0);
+        } else if (testCase.make) {
+            testCase.make(badPath);
         }
 
         const std::string printed = load();

@@ -1,9 +1,7 @@
 //  shader_program_test.cpp
 //  ShaderProgram on real files and the real driver: the exact text printed for
 //  each failure and its order, whether the program links, and what it leaves.
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include <filesystem>
 #include <fstream>
 #include <ios>
 #include <string>
@@ -13,14 +11,10 @@
 
 #include <glad/gl.h>
 
+#include "shader/shader_failure_table.h"
 #include "shader/shader_program.h"
 #include "support/gl_context.h"
 #include "support/scratch.h"
-
-namespace {
-
-const char* const vertexPath = "Pelvarin_shader.vs";
-const char* const fragmentPath = "Pelvarin_shader.fs";
 
 const std::string validVertex =
     "#version 330 core\n"
@@ -36,6 +30,11 @@ const std::string validFragment =
     "void main() {\n"
     "    colour = vec4(float(renderingType));\n"
     "}\n";
+
+namespace {
+
+const char* const vertexPath = "Pelvarin_shader.vs";
+const char* const fragmentPath = "Pelvarin_shader.fs";
 
 // Many inputs the vertex shader never writes fill the link log with warnings,
 // and an oversized uniform array then makes the link fail after them.
@@ -111,21 +110,8 @@ std::vector<Verdict> askDriver(const std::string& vertexSource, const std::strin
     return verdicts;
 }
 
-// Missing: not written at all. Directory: a directory under the file's
-// name. Fifo: a FIFO nobody writes to. Link: a symbolic link to the text.
-struct File {
-    enum { Missing, Directory, Fifo, Link, Text } kind;
-    std::string text;
-};
-File text(const std::string& bytes) {
-    return {File::Text, bytes};
-}
-File linkTo(const std::string& target) {
-    return {File::Link, target};
-}
 const File missing{File::Missing, ""};
 const File directory{File::Directory, ""};
-const File fifo{File::Fifo, ""};
 
 void place(const ScratchDirectory& scratch, const char* name, const File& file) {
     switch (file.kind) {
@@ -135,11 +121,11 @@ void place(const ScratchDirectory& scratch, const char* name, const File& file) 
         case File::Directory:
             scratch.writeFile(std::string(name) + "/inside", "");
             break;
-        case File::Fifo:
-            ASSERT_EQ(mkfifo(name, 0600), 0) << name;
-            break;
         case File::Link:
-            ASSERT_EQ(symlink(file.text.c_str(), name), 0) << name;
+            std::filesystem::create_symlink(file.text, name);
+            break;
+        case File::Made:
+            file.make(name);
             break;
         case File::Missing:
             break;
@@ -171,22 +157,62 @@ std::string paddedTo(const std::string& shader, std::size_t size) {
 
 }  // namespace
 
-TEST(ShaderProgram, PrintsEachFailureExactlyAndInOrder) {
-    const std::string notOpened = openFailureText();
+File text(const std::string& bytes) {
+    return {File::Text, bytes};
+}
+
+File linkTo(const std::string& target) {
+    return {File::Link, target};
+}
+
+void expectFailureMessages(const std::vector<FailureCase>& cases) {
     const std::string compileLead = "ERROR::SHADER_COMPILATION_ERROR of type: ";
     const std::string linkLead = "ERROR::PROGRAM_LINKING_ERROR of type: ";
     const std::string separator = " -- --------------------------------------------------- -- ";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        ScratchDirectory scratch;
+        place(scratch, vertexPath, c.vertex);
+        place(scratch, fragmentPath, c.fragment);
+
+        const bool fileFails = !c.fileFailure.empty();
+        const std::string vertexSource = fileFails ? "" : sourceOf(c.vertex);
+        const std::string fragmentSource = fileFails ? "" : sourceOf(c.fragment);
+        const std::vector<Verdict> verdicts = askDriver(vertexSource, fragmentSource);
+        const char* const kinds[] = {"VERTEX", "FRAGMENT", "PROGRAM"};
+        std::string expected =
+            fileFails ? "ERROR::SHADER::FILE_NOT_SUCCESSFULLY_READ: " + c.fileFailure + "\n" : "";
+        for (size_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(!verdicts[i].ok, c.fails[i])
+                << "the driver judges " << kinds[i] << " otherwise";
+            if (c.fails[i]) {
+                EXPECT_FALSE(verdicts[i].log.empty()) << kinds[i];
+                expected += (i == 2 ? linkLead : compileLead) + kinds[i] + "\n" +
+                            verdicts[i].log.substr(0, 1023) + "\n" + separator + "\n";
+            }
+        }
+        if (c.longLinkLog) {
+            EXPECT_GT(verdicts[2].log.size(), 1023u);
+        }
+
+        unsigned programId = 0;
+        const std::string printed =
+            captureStdout([&] { programId = ShaderProgram(vertexPath, fragmentPath).programId; });
+        EXPECT_EQ(printed, expected);
+        int linked = -1;
+        glGetProgramiv(programId, GL_LINK_STATUS, &linked);
+        EXPECT_EQ(linked == GL_TRUE, !c.fails[2]);
+        glDeleteProgram(programId);
+        EXPECT_EQ(drainGlErrors(), static_cast<unsigned>(GL_NO_ERROR));
+    }
+}
+
+TEST(ShaderProgram, PrintsEachFailureExactlyAndInOrder) {
+    const std::string notOpened = openFailureText();
     const std::string noNewlineVertex = validVertex.substr(0, validVertex.size() - 1);
     const std::string noNewlineFragment = validFragment.substr(0, validFragment.size() - 1);
 
-    const struct {
-        const char* label;
-        File vertex;
-        File fragment;
-        std::string fileFailure;  // printed after the file message's lead; none if empty
-        std::vector<bool> fails;  // VERTEX, FRAGMENT, PROGRAM, as this driver decides
-        bool longLinkLog = false;
-    } cases[] = {
+    expectFailureMessages({
         {"valid pair", text(validVertex), text(validFragment), "", {false, false, false}},
         {"missing vertex file", missing, text(validFragment), notOpened, {true, true, true}},
         // The vertex file is fine, yet it is compiled from an empty source.
@@ -198,28 +224,6 @@ TEST(ShaderProgram, PrintsEachFailureExactlyAndInOrder) {
          text(validFragment),
          "not a regular file",
          {true, true, true}},
-        // Opening a FIFO with no writer must not wait for one.
-        {"FIFO as the fragment file",
-         text(validVertex),
-         fifo,
-         "not a regular file",
-         {true, true, true}},
-        {"link to a device that never ends",
-         linkTo("/dev/zero"),
-         text(validFragment),
-         "not a regular file",
-         {true, true, true}},
-        // Reading the start of one's own address space fails with an I/O error.
-        {"file whose read fails",
-         text(validVertex),
-         linkTo("/proc/self/mem"),
-         "read error",
-         {true, true, true}},
-        {"kernel file that claims no size",
-         linkTo("/proc/self/cmdline"),
-         text(validFragment),
-         "",
-         {true, false, true}},
         {"vertex file of exactly the limit",
          text(paddedTo(validVertex, shaderLimit)),
          text(validFragment),
@@ -257,44 +261,7 @@ TEST(ShaderProgram, PrintsEachFailureExactlyAndInOrder) {
          "",
          {false, false, true},
          true},
-    };
-
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.label);
-        ScratchDirectory scratch;
-        place(scratch, vertexPath, c.vertex);
-        place(scratch, fragmentPath, c.fragment);
-
-        const bool fileFails = !c.fileFailure.empty();
-        const std::string vertexSource = fileFails ? "" : sourceOf(c.vertex);
-        const std::string fragmentSource = fileFails ? "" : sourceOf(c.fragment);
-        const std::vector<Verdict> verdicts = askDriver(vertexSource, fragmentSource);
-        const char* const kinds[] = {"VERTEX", "FRAGMENT", "PROGRAM"};
-        std::string expected =
-            fileFails ? "ERROR::SHADER::FILE_NOT_SUCCESSFULLY_READ: " + c.fileFailure + "\n" : "";
-        for (size_t i = 0; i < 3; ++i) {
-            EXPECT_EQ(!verdicts[i].ok, c.fails[i])
-                << "the driver judges " << kinds[i] << " otherwise";
-            if (c.fails[i]) {
-                EXPECT_FALSE(verdicts[i].log.empty()) << kinds[i];
-                expected += (i == 2 ? linkLead : compileLead) + kinds[i] + "\n" +
-                            verdicts[i].log.substr(0, 1023) + "\n" + separator + "\n";
-            }
-        }
-        if (c.longLinkLog) {
-            EXPECT_GT(verdicts[2].log.size(), 1023u);
-        }
-
-        unsigned programId = 0;
-        const std::string printed =
-            captureStdout([&] { programId = ShaderProgram(vertexPath, fragmentPath).programId; });
-        EXPECT_EQ(printed, expected);
-        int linked = -1;
-        glGetProgramiv(programId, GL_LINK_STATUS, &linked);
-        EXPECT_EQ(linked == GL_TRUE, !c.fails[2]);
-        glDeleteProgram(programId);
-        EXPECT_EQ(drainGlErrors(), static_cast<unsigned>(GL_NO_ERROR));
-    }
+    });
 }
 
 class BuiltProgram : public testing::Test {
