@@ -66,11 +66,9 @@ class UnderWine(PackageTestCase):
         return program
 
     def background_shares(self, program, count=3):
-        shares = []
-        for _ in range(count):
-            shares.append(program.screenshot().count(BACKGROUND) / (800 * 600))
-            program.settle(0.2)
-        return sorted(shares)
+        """The background's share of the window in the next few frames, sorted."""
+        shots = [program.wait_for_frames(1) for _ in range(count)]
+        return sorted(shot.count(BACKGROUND) / (800 * 600) for shot in shots)
 
     def test_window_version_line_and_escape(self):
         program = self.start_with_window()
