@@ -65,7 +65,7 @@ bool headerFitsDecoder(const ImageHeader& header, int channels, int maxSide) {
 unsigned char* loadImageFile(const char* path, int channels, int (*maxSide)(), int& width,
                              int& height) {
     std::vector<char> bytes;
-    if (readDataFile(path, maxImageFileBytes, bytes) != DataFileRead::Done) {
+    if (readDataFile(path, maxImageFileBytes, bytes) != DataFileRead::done) {
         return nullptr;
     }
     ImageHeader header{};

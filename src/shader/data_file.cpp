@@ -44,14 +44,14 @@ long readSome(int file, char* into, std::size_t count) {
 DataFileRead readOpened(int file, std::size_t maxBytes, std::vector<char>& contents) {
     struct stat status {};
     if (fstat(file, &status) != 0) {
-        return DataFileRead::ReadFailed;
+        return DataFileRead::readFailed;
     }
     if (!S_ISREG(status.st_mode)) {
-        return DataFileRead::NotRegularFile;
+        return DataFileRead::notRegularFile;
     }
     const std::size_t claimed = status.st_size > 0 ? static_cast<std::size_t>(status.st_size) : 0;
     if (claimed > maxBytes) {
-        return DataFileRead::TooLarge;
+        return DataFileRead::tooLarge;
     }
     // One byte of room beyond what is claimed tells the end from a file that grew.
     contents.resize(claimed + 1);
@@ -59,13 +59,13 @@ DataFileRead readOpened(int file, std::size_t maxBytes, std::vector<char>& conte
     for (;;) {
         if (filled == contents.size()) {
             if (filled > maxBytes) {
-                return DataFileRead::TooLarge;
+                return DataFileRead::tooLarge;
             }
             contents.resize(std::min(std::max(2 * filled, smallestGrowth), maxBytes + 1));
         }
         const long got = readSome(file, &contents[filled], contents.size() - filled);
         if (got < 0) {
-            return DataFileRead::ReadFailed;
+            return DataFileRead::readFailed;
         }
         if (got == 0) {
             break;
@@ -73,7 +73,7 @@ DataFileRead readOpened(int file, std::size_t maxBytes, std::vector<char>& conte
         filled += static_cast<std::size_t>(got);
     }
     contents.resize(filled);
-    return filled < claimed ? DataFileRead::ReadFailed : DataFileRead::Done;
+    return filled < claimed ? DataFileRead::readFailed : DataFileRead::done;
 }
 
 }  // namespace
@@ -85,18 +85,18 @@ DataFileRead readDataFile(const char* path, std::size_t maxBytes, std::vector<ch
         // Windows will not open a directory at all, where Linux opens it and fails the check.
         struct stat status {};
         const bool directory = stat(path, &status) == 0 && S_ISDIR(status.st_mode);
-        return directory ? DataFileRead::NotRegularFile : DataFileRead::CannotOpen;
+        return directory ? DataFileRead::notRegularFile : DataFileRead::cannotOpen;
     }
-    DataFileRead result = DataFileRead::ReadFailed;
+    DataFileRead result = DataFileRead::readFailed;
     try {
         result = readOpened(file, maxBytes, contents);
     } catch (const std::bad_alloc&) {
-        result = DataFileRead::ReadFailed;
+        result = DataFileRead::readFailed;
     }
-    if (close(file) != 0 && result == DataFileRead::Done) {
-        result = DataFileRead::ReadFailed;
+    if (close(file) != 0 && result == DataFileRead::done) {
+        result = DataFileRead::readFailed;
     }
-    if (result != DataFileRead::Done) {
+    if (result != DataFileRead::done) {
         contents.clear();
         contents.shrink_to_fit();
     }

@@ -5,11 +5,11 @@
 #include <cstddef>
 #include <vector>
 
-enum class DataFileRead { Done, CannotOpen, NotRegularFile, TooLarge, ReadFailed };
+enum class DataFileRead { done, cannotOpen, notRegularFile, tooLarge, readFailed };
 
 // The file is opened once and judged on what was opened, so it cannot be
 // swapped between the check and the read. A FIFO (even one with no writer),
 // socket, device or directory is refused without a byte read, as is a file
 // of more than maxBytes; a read error, a file that shrinks while it is read
-// or memory running out is ReadFailed. On any failure contents is empty.
+// or memory running out is readFailed. On any failure contents is empty.
 DataFileRead readDataFile(const char* path, std::size_t maxBytes, std::vector<char>& contents);

@@ -20,11 +20,11 @@ constexpr std::size_t maxShaderBytes = std::size_t{4} << 20;
 // the files were read through streams; the other failures never reached it.
 std::string failureText(DataFileRead result) {
     switch (result) {
-        case DataFileRead::CannotOpen:
+        case DataFileRead::cannotOpen:
             return std::ios_base::failure("basic_ios::clear").what();
-        case DataFileRead::NotRegularFile:
+        case DataFileRead::notRegularFile:
             return "not a regular file";
-        case DataFileRead::TooLarge:
+        case DataFileRead::tooLarge:
             return "larger than 4 MiB";
         default:
             return "read error";
@@ -34,14 +34,14 @@ std::string failureText(DataFileRead result) {
 DataFileRead readSource(const char* path, std::string& source) {
     std::vector<char> bytes;
     const DataFileRead result = readDataFile(path, maxShaderBytes, bytes);
-    if (result != DataFileRead::Done) {
+    if (result != DataFileRead::done) {
         return result;
     }
     // Memory running out while copying is a failed read too, not half a source.
     try {
         source.assign(bytes.data(), bytes.size());
     } catch (const std::bad_alloc&) {
-        return DataFileRead::ReadFailed;
+        return DataFileRead::readFailed;
     }
     return result;
 }
@@ -66,10 +66,10 @@ ShaderProgram::ShaderProgram(const char* vertexPath, const char* fragmentPath) {
     std::string vertexSource;
     std::string fragmentSource;
     DataFileRead result = readSource(vertexPath, vertexSource);
-    if (result == DataFileRead::Done) {
+    if (result == DataFileRead::done) {
         result = readSource(fragmentPath, fragmentSource);
     }
-    if (result != DataFileRead::Done) {
+    if (result != DataFileRead::done) {
         // Neither source is kept when either file fails.
         vertexSource.clear();
         fragmentSource.clear();
