@@ -398,6 +398,15 @@ class RunningProgram:
         return os.pread(file.fileno(), os.fstat(file.fileno()).st_size, 0).decode(
             "utf-8", "replace")
 
+    def memory_kib(self, field):
+        """One of the program's memory figures in KiB, as /proc reports it:
+        VmRSS, resident now, or VmHWM, the most it has been resident."""
+        with open("/proc/%d/status" % self.process.pid) as status:
+            for line in status:
+                if line.startswith(field + ":"):
+                    return int(line.split()[1])
+        raise AssertionError("no %s for process %d" % (field, self.process.pid))
+
     def printed(self):
         """Standard output so far, while the program may still be running."""
         return self.output(self.stdout)

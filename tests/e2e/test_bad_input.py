@@ -365,14 +365,6 @@ def start(display, workdir, env, streams):
     return RunningProgram(display, workdir, env=env)
 
 
-def peak_resident_mib(pid):
-    with open("/proc/%d/status" % pid) as status:
-        for line in status:
-            if line.startswith("VmHWM:"):
-                return int(line.split()[1]) / 1024
-    raise AssertionError("no VmHWM for process %d" % pid)
-
-
 def run_case(files, launch=None):
     """Starts the program on the case's files as the case says; returns
     (status, stdout, stdout while drawing, peak resident MiB by the first
@@ -392,7 +384,7 @@ def run_case(files, launch=None):
         program = start(display, workdir, env, launch.get("streams"))
         program.find_window()
         program.wait_until_drawn()
-        peak = peak_resident_mib(program.process.pid)
+        peak = program.memory_kib("VmHWM") / 1024
         shot = program.wait_for_frames(3) if launch.get("moving") else program.screenshot()
         if (shot.width, shot.height) != (800, 600):
             return None, "", "", peak, shot, "window of %d x %d" % (shot.width, shot.height)
