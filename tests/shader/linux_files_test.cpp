@@ -1,34 +1,12 @@
 //  linux_files_test.cpp
-//  ShaderProgram given what only Linux puts in a file's place: a FIFO, a
-//  device, and kernel files that fail to read or claim no size.
-#include <sys/stat.h>
-
+//  ShaderProgram given kernel files, which only Linux has: one that fails to
+//  read, and one that claims no size.
 #include <gtest/gtest.h>
 
 #include "shader/shader_failure_table.h"
 
-namespace {
-
-void makeFifo(const char* name) {
-    ASSERT_EQ(mkfifo(name, 0600), 0) << name;
-}
-
-}  // namespace
-
-TEST(ShaderProgram, ReportsLinuxSpecialFilesAsUnreadable) {
-    const File fifo{File::Made, "", makeFifo};
+TEST(ShaderProgram, ReportsKernelFilesAsTheyRead) {
     expectFailureMessages({
-        // Opening a FIFO with no writer must not wait for one.
-        {"FIFO as the fragment file",
-         text(validVertex),
-         fifo,
-         "not a regular file",
-         {true, true, true}},
-        {"link to a device that never ends",
-         linkTo("/dev/zero"),
-         text(validFragment),
-         "not a regular file",
-         {true, true, true}},
         // Reading the start of one's own address space fails with an I/O error.
         {"file whose read fails",
          text(validVertex),

@@ -11,13 +11,13 @@
 struct File {
     enum { Missing, Directory, Link, Made, Text } kind;
     std::string text;
-    void (*make)(const char* name) = nullptr;
+    void (*make)(const std::string& path) = nullptr;
 };
 File text(const std::string& bytes);
 File linkTo(const std::string& target);
 
 struct FailureCase {
-    const char* label;
+    std::string label;
     File vertex;
     File fragment;
     std::string fileFailure;  // printed after the file message's lead; none if empty

@@ -15,6 +15,7 @@
 #include "shader/shader_program.h"
 #include "support/gl_context.h"
 #include "support/scratch.h"
+#include "support/special_files.h"
 
 const std::string validVertex =
     "#version 330 core\n"
@@ -212,7 +213,7 @@ TEST(ShaderProgram, PrintsEachFailureExactlyAndInOrder) {
     const std::string noNewlineVertex = validVertex.substr(0, validVertex.size() - 1);
     const std::string noNewlineFragment = validFragment.substr(0, validFragment.size() - 1);
 
-    expectFailureMessages({
+    std::vector<FailureCase> cases = {
         {"valid pair", text(validVertex), text(validFragment), "", {false, false, false}},
         {"missing vertex file", missing, text(validFragment), notOpened, {true, true, true}},
         // The vertex file is fine, yet it is compiled from an empty source.
@@ -261,7 +262,23 @@ TEST(ShaderProgram, PrintsEachFailureExactlyAndInOrder) {
          "",
          {false, false, true},
          true},
-    });
+    };
+    // What the platform can put in a file's place; a FIFO with no writer must
+    // not make the open wait for one.
+    for (const SpecialFile& special : specialFiles()) {
+        const File made{File::Made, "", special.make};
+        cases.push_back({special.label + std::string(" as the vertex file"),
+                         made,
+                         text(validFragment),
+                         "not a regular file",
+                         {true, true, true}});
+        cases.push_back({special.label + std::string(" as the fragment file"),
+                         text(validVertex),
+                         made,
+                         "not a regular file",
+                         {true, true, true}});
+    }
+    expectFailureMessages(cases);
 }
 
 class BuiltProgram : public testing::Test {
