@@ -27,6 +27,8 @@ PATTERNS = [
     (re.compile(r"^(\S+): ([\d,]+) instructions per frame, ([\d,]+) in the program's own code$"),
      lambda m: {"instructions, %s" % m[1]: m[2].replace(",", ""),
                 "own instructions, %s" % m[1]: m[3].replace(",", "")}),
+    (re.compile(r"^one frame's matrices, (\S+): (\d+) instructions$"),
+     lambda m: {"instructions, matrices of a frame, %s" % m[1]: m[2]}),
     (re.compile(r"^glxgears: ([\d,]+) instructions per frame"),
      lambda m: {"instructions, glxgears": m[1].replace(",", "")}),
 ]
@@ -35,7 +37,11 @@ PATTERNS = [
 RATIOS = [("math frame, pelvarin / GLM", "math frame ns, pelvarin", "math frame ns, GLM"),
           ("math frame, pelvarin / fair peer", "math frame ns, pelvarin", "math frame ns, fair peer"),
           ("math rotate, pelvarin / fair peer", "math rotate ns, pelvarin", "math rotate ns, fair peer"),
-          ("first frame, program / bare", "first frame ms, program", "first frame ms, bare")]
+          ("first frame, program / bare", "first frame ms, program", "first frame ms, bare"),
+          ("instructions, matrices of a frame, pelvarin / GLM",
+           "instructions, matrices of a frame, pelvarin", "instructions, matrices of a frame, glm"),
+          ("instructions, matrices of a frame, pelvarin / fair peer",
+           "instructions, matrices of a frame, pelvarin", "instructions, matrices of a frame, fair")]
 for view in ("quads-1", "quads-2", "quads-3", "cubes-1", "cubes-2", "cubes-3", "quads-wireframe",
              "cubes-wireframe", "glxgears"):
     RATIOS.append(("frame time, %s / bare" % view, "frame ms, %s" % view, "frame ms, bare"))
@@ -74,12 +80,12 @@ def main():
     runs = [figures_of(path) for path in sys.argv[1:]]
     names = [name for name in runs[0] if all(name in run for run in runs)]
     names = [name for name in names if not name.startswith("own ") or name in SHOWN_OWN]
-    print("%-42s %14s %27s %8s" % ("figure", "median", "range over the runs", "± half"))
+    print("%-56s %14s %27s %8s" % ("figure", "median", "range over the runs", "± half"))
     for name in sorted(names):
         values = [run[name] for run in runs]
         middle = statistics.median(values)
         spread = (max(values) - min(values)) / 2 / abs(middle) * 100 if middle else 0.0
-        print("%-42s %14s %27s %7.1f%%" % (name, shown(middle),
+        print("%-56s %14s %27s %7.1f%%" % (name, shown(middle),
                                              "%s - %s" % (shown(min(values)), shown(max(values))),
                                              spread))
 
