@@ -7,10 +7,9 @@
 #include <GLFW/glfw3.h>
 #include <glad/gl.h>
 
-#include "app/interaction.h"
+#include "app/frame_loop.h"
 #include "app/program_window.h"
 #include "app/scene_operations.h"
-#include "app/window_settings.h"
 
 GLFWwindow* openBenchWindow() {
     const ProgramWindow started = openProgramWindow(WindowVisibility::shown);
@@ -26,8 +25,7 @@ void startProgram(GLFWwindow* window, bool withScene) {
     if (withScene) {
         createScene();
     }
-    glClearColor(clearColour.red, clearColour.green, clearColour.blue, clearColour.alpha);
-    glfwSetKeyCallback(window, onKey);
+    prepareFrameLoop(window);
 }
 
 void closeProgram(bool withScene) {

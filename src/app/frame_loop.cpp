@@ -7,6 +7,12 @@
 
 #include "app/interaction.h"
 #include "app/scene_operations.h"
+#include "app/window_settings.h"
+
+void prepareFrameLoop(GLFWwindow* window) {
+    glClearColor(clearColour.red, clearColour.green, clearColour.blue, clearColour.alpha);
+    glfwSetKeyCallback(window, onKey);
+}
 
 void renderFrame() {
     glPolygonMode(GL_FRONT_AND_BACK, interaction.wireframeHeld ? GL_LINE : GL_FILL);

@@ -4,6 +4,9 @@
 
 struct GLFWwindow;
 
+// The clear colour and the key callback, each set once before the first frame.
+void prepareFrameLoop(GLFWwindow* window);
+
 // Polygon mode from the wireframe flag, the clear, then the scene.
 void renderFrame();
 

@@ -8,11 +8,9 @@
 #include <glad/gl.h>
 
 #include "app/frame_loop.h"
-#include "app/interaction.h"
 #include "app/program_window.h"
 #include "app/scene_operations.h"
 #include "app/standard_streams.h"
-#include "app/window_settings.h"
 
 int main() {
     prepareStandardStreams();
@@ -32,8 +30,7 @@ int main() {
     std::fflush(stdout);
 
     createScene();
-    glClearColor(clearColour.red, clearColour.green, clearColour.blue, clearColour.alpha);
-    glfwSetKeyCallback(window, onKey);
+    prepareFrameLoop(window);
 
     // Main loop, until Esc or the window system asks the window to close.
     runFrameLoop(window);
