@@ -1,7 +1,5 @@
 //  texture_fuzzer.cpp
 //  libFuzzer entry: arbitrary bytes as both texture files, loaded by the program's own code.
-#include <stb_image.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -62,9 +60,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         std::filesystem::remove_all(std::filesystem::current_path(), ignored);
     });
 
-    // The state loadTextures sets before it loads both images.
-    stbi_set_flip_vertically_on_load(1);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    prepareTextureLoading();
     // Most inputs are not images; their failure messages would bury libFuzzer's report.
     std::cout.setstate(std::ios::badbit);
     return 0;

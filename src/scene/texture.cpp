@@ -25,6 +25,12 @@ int driverMaxTextureSize() {
 
 }  // namespace
 
+void prepareTextureLoading() {
+    // The first row delivered is then the picture's bottom row, which t = 0 addresses.
+    stbi_set_flip_vertically_on_load(1);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+}
+
 unsigned loadTexture(const TextureSource& source) {
     unsigned name = 0;
     glGenTextures(1, &name);
@@ -51,9 +57,7 @@ unsigned loadTexture(const TextureSource& source) {
 }
 
 SceneTextures loadTextures() {
-    // The first row delivered is then the picture's bottom row, which t = 0 addresses.
-    stbi_set_flip_vertically_on_load(1);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    prepareTextureLoading();
     SceneTextures textures{};
     textures.texture1 = loadTexture(textureSources[0]);
     textures.texture2 = loadTexture(textureSources[1]);

@@ -16,10 +16,13 @@ struct SceneTextures {
     unsigned texture2;
 };
 
+// The decoder's vertical flip and the unpack alignment, which loadTexture
+// expects; loadTextures sets them before it loads both images.
+void prepareTextureLoading();
+
 // Generates, binds and fills one texture on the active unit; prints the
 // source's failure message when the image cannot be loaded, and still
-// returns the texture's name. Expects the vertical flip and the unpack
-// alignment set as loadTextures sets them.
+// returns the texture's name.
 unsigned loadTexture(const TextureSource& source);
 
 // Both textures; texture2 stays bound on unit 0 afterwards.
