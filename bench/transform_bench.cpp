@@ -1,13 +1,6 @@
 //  transform_bench.cpp
-//  The transform math beside GLM and beside the fair peer (GLM's code with
-//  its trigonometry in double precision, as ours must), timed in one run, then
-//  a table of each operation's time and its ratios to the two peers.
-//
-//  GLM is column-major and composes on the right (m * T where we build T * m);
-//  each side below builds the same matrices, so only the cost is compared.
-//  With --benchmark_repetitions the table gives the median of the repetitions.
-//  The frame benchmarks fail the run if any side turned an object by another
-//  angle than intended or built another model matrix than ours.
+//  The transform math timed beside GLM and the fair peer, then a table of the ratios.
+//  Each side builds the same matrices in its own convention, so only the cost is compared.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
