@@ -2,12 +2,9 @@
 //  The transform math timed beside GLM and the fair peer, then a table of the ratios.
 //  Each side builds the same matrices in its own convention, so only the cost is compared.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstddef>
-#include <cstdio>
-#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,7 +15,7 @@
 
 #include "fair_peer.h"
 #include "math/transform.h"
-#include "median.h"
+#include "ratio_reporter.h"
 #include "scene/object_table.h"
 
 namespace {
@@ -210,59 +207,6 @@ void framePeer(benchmark::State& state) {
     }
     checkFrame(state, record);
 }
-
-// Keeps the console output and collects each benchmark's time per iteration,
-// one figure per repetition; the table shows the median of them.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Color : OO_None) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            failed_ = failed_ || run.error_occurred;
-            // Only aggregates arrive when the display shows only those.
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-                nanoseconds_[run.benchmark_name()].push_back(run.GetAdjustedRealTime());
-            } else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                nanoseconds_[run.run_name.str()] = {run.GetAdjustedRealTime()};
-            }
-        }
-    }
-
-    bool failed() const {
-        return failed_;
-    }
-
-    // The fair peer's column stays empty where GLM does no trigonometry.
-    void printRatios(const std::vector<std::string>& operations) const {
-        std::printf("\n%-12s %14s %10s %10s %12s %13s\n", "operation", "pelvarin (ns)", "GLM (ns)",
-                    "fair (ns)", "pelvarin/GLM", "pelvarin/fair");
-        for (const std::string& operation : operations) {
-            const double ours = medianOf(operation + "/pelvarin");
-            const double glm = medianOf(operation + "/glm");
-            const double fair = medianOf(operation + "/fair");
-            if (ours <= 0.0 || glm <= 0.0) {
-                continue;
-            }
-            std::printf("%-12s %14.2f %10.2f ", operation.c_str(), ours, glm);
-            if (fair > 0.0) {
-                std::printf("%10.2f %12.2f %13.2f\n", fair, ours / glm, ours / fair);
-            } else {
-                std::printf("%10s %12.2f %13s\n", "", ours / glm, "");
-            }
-        }
-    }
-
-private:
-    double medianOf(const std::string& name) const {
-        const auto found = nanoseconds_.find(name);
-        return found == nanoseconds_.end() ? 0.0 : median(found->second);
-    }
-
-    std::map<std::string, std::vector<double>> nanoseconds_;
-    bool failed_ = false;
-};
 
 struct Contenders {
     const char* operation;

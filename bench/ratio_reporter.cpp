@@ -1,0 +1,48 @@
+//  ratio_reporter.cpp
+//  The transform benchmark's table of medians and ratios.
+#include "ratio_reporter.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "median.h"
+
+RatioReporter::RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Color : OO_None) {}
+
+void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+        failed_ = failed_ || run.error_occurred;
+        // Only aggregates arrive when the display shows only those.
+        if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
+            nanoseconds_[run.benchmark_name()].push_back(run.GetAdjustedRealTime());
+        } else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+            nanoseconds_[run.run_name.str()] = {run.GetAdjustedRealTime()};
+        }
+    }
+}
+
+void RatioReporter::printRatios(const std::vector<std::string>& operations) const {
+    std::printf("\n%-12s %14s %10s %10s %12s %13s\n", "operation", "pelvarin (ns)", "GLM (ns)",
+                "fair (ns)", "pelvarin/GLM", "pelvarin/fair");
+    for (const std::string& operation : operations) {
+        const double ours = medianOf(operation + "/pelvarin");
+        const double glm = medianOf(operation + "/glm");
+        const double fair = medianOf(operation + "/fair");
+        if (ours <= 0.0 || glm <= 0.0) {
+            continue;
+        }
+        std::printf("%-12s %14.2f %10.2f ", operation.c_str(), ours, glm);
+        if (fair > 0.0) {
+            std::printf("%10.2f %12.2f %13.2f\n", fair, ours / glm, ours / fair);
+        } else {
+            std::printf("%10s %12.2f %13s\n", "", ours / glm, "");
+        }
+    }
+}
+
+double RatioReporter::medianOf(const std::string& name) const {
+    const auto found = nanoseconds_.find(name);
+    return found == nanoseconds_.end() ? 0.0 : median(found->second);
+}
