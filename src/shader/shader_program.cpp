@@ -5,6 +5,7 @@
 #include <ios>
 #include <iostream>
 #include <new>
+#include <string>
 #include <vector>
 
 #include <glad/gl.h>
@@ -14,7 +15,8 @@
 namespace {
 
 constexpr int logCapacity = 1024;
-constexpr std::size_t maxShaderBytes = std::size_t{4} << 20;
+constexpr int maxShaderMebibytes = 4;
+constexpr std::size_t maxShaderBytes = std::size_t{maxShaderMebibytes} << 20;
 
 // A file that cannot be opened keeps the text the stream library gave when
 // the files were read through streams; the other failures never reached it.
@@ -25,7 +27,7 @@ std::string failureText(DataFileRead result) {
         case DataFileRead::notRegularFile:
             return "not a regular file";
         case DataFileRead::tooLarge:
-            return "larger than 4 MiB";
+            return "larger than " + std::to_string(maxShaderMebibytes) + " MiB";
         default:
             return "read error";
     }
