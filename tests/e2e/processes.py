@@ -1,0 +1,85 @@
+"""Starting and stopping the helper processes the tests and scripts run:
+servers, the program, tools. Kept apart so that a signal can never leave
+one of them running with nobody to stop it."""
+
+import contextlib
+import os
+import signal
+import subprocess
+import sys
+
+STARTUP_TIMEOUT = 30.0
+
+_held = False
+_pending = None
+
+
+def _exit_on(number, _):
+    global _pending
+    if _held:
+        _pending = number
+    else:
+        sys.exit(128 + number)
+
+
+def exit_on_signals():
+    """Lets a hang-up, Ctrl-C or kill end a script through its clean-up, so
+    that no server or program outlives it."""
+    for number in (signal.SIGHUP, signal.SIGINT, signal.SIGTERM):
+        signal.signal(number, _exit_on)
+
+
+@contextlib.contextmanager
+def signals_held():
+    """Keeps such a signal back while a process starts: one that ended the
+    script inside Popen would leave the new process running with nobody to
+    stop it."""
+    global _held
+    _held = True
+    try:
+        yield
+    finally:
+        _held = False
+        if _pending is not None:
+            sys.exit(128 + _pending)
+
+
+def start(*args, **kwargs):
+    """Popen, with the signals held until the caller has the process to stop."""
+    process = None
+    try:
+        with signals_held():
+            process = subprocess.Popen(*args, **kwargs)
+    except SystemExit:
+        if process is not None:
+            stop_process(process)
+        raise
+    return process
+
+
+def stop_process(process, timeout=10):
+    if process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+
+
+def environment(variables):
+    """This process's environment with the given variables set, or taken out
+    where their value is None."""
+    env = {**os.environ, **variables}
+    return {name: value for name, value in env.items() if value is not None}
+
+
+@contextlib.contextmanager
+def gone_reader():
+    """The write end of a pipe whose reader has gone, as `pelvarin | true` leaves it."""
+    read_end, write_end = os.pipe()
+    os.close(read_end)
+    try:
+        yield write_end
+    finally:
+        os.close(write_end)
