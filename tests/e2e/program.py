@@ -100,14 +100,23 @@ class RunningProgram:
             time.sleep(0.1)
         raise AssertionError("the program drew no frame")
 
+    def drawn(self, frames=3, timeout=20.0):
+        """The picture once `frames` more frames have been shown: after a key,
+        the picture the key makes. No frame caught half-copied can show, as
+        later frames were swapped before it was taken."""
+        self.settle(frames, timeout)
+        return self.screenshot()
+
     def wait_for_change(self, before, timeout=20.0):
-        """The first screenshot that differs from an earlier one: the frame after an input.
+        """The first picture that differs from an earlier one, for pictures that
+        move on their own or are shown by a compositor at its next repaint.
         Polling instead of sleeping keeps the tests right on a busy machine."""
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
-            shot = self.screenshot()
-            if shot.difference(before) > 0.001:
-                # The frame may have been caught half-copied; one more settles it.
+            if self.screenshot().difference(before) > 0.001:
+                if self.frame_file:
+                    return self.drawn(2, timeout)
+                # Under Wine no preload reaches the program: a pause stands in for the count.
                 time.sleep(0.1)
                 return self.screenshot()
             time.sleep(0.05)
@@ -115,7 +124,7 @@ class RunningProgram:
 
     def wait_for_frames(self, count=2, timeout=20.0):
         """With the clock running every frame is a new picture: waits until `count`
-        more have been shown. The second frame after an input is drawn after
+        more pictures have been seen. The second after an input is drawn after
         the poll that took it, however slow the machine."""
         shot = self.screenshot()
         for _ in range(count):

@@ -10,7 +10,7 @@ import struct
 import subprocess
 import unittest
 
-from harness import BINARY, ProgramTestCase, RunningProgram, driver_version, frozen_clock
+from harness import BINARY, FRAME_COUNTER, ProgramTestCase, RunningProgram, driver_version, frozen_clock
 from gl_trace import expect, mismatch, read_calls
 
 OBJECT_POSITIONS = [
@@ -207,7 +207,8 @@ class RecordedRun(ProgramTestCase):
     def record(self):
         trace_path = os.path.join(self.workdir, "pelvarin.trace")
         program = RunningProgram(self.display, self.workdir, env=frozen_clock(0.0, CLOCK_STEP),
-                                 command=["apitrace", "trace", "-o", trace_path, BINARY])
+                                 command=["apitrace", "trace", "-o", trace_path, BINARY],
+                                 frame_counter=FRAME_COUNTER)
         self.addCleanup(program.kill)
         program.find_window()
         program.wait_until_drawn()
@@ -215,11 +216,11 @@ class RecordedRun(ProgramTestCase):
         # state shows in at least one frame even on a slow machine.
         for key in ("s", "r"):
             program.key(key)
-            program.wait_for_frames()
+            program.settle()
         program.key_down("p")
-        program.wait_for_frames(4)
+        program.settle(4)
         program.key_up("p")
-        program.wait_for_frames()
+        program.settle()
         status, stdout, _ = program.quit()
         self.assertEqual((status, stdout), (0, driver_version(self.display) + "\n"))
         return trace_path

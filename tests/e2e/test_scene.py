@@ -19,9 +19,9 @@ class FrozenScene(ProgramTestCase):
         self.program = self.start_with_window(env=frozen_clock(0.6))
         self.first = self.program.screenshot()
 
-    def after_key(self, key, before):
+    def after_key(self, key):
         self.program.key(key)
-        return self.program.wait_for_change(before)
+        return self.program.drawn()
 
     def test_objects_are_drawn_over_the_background(self):
         background = self.first.count(BACKGROUND)
@@ -31,18 +31,18 @@ class FrozenScene(ProgramTestCase):
         self.assertEqual((status, stdout), (0, driver_version(self.display) + "\n"))
 
     def test_s_switches_to_cubes_and_back(self):
-        cubes = self.after_key("s", self.first)
+        cubes = self.after_key("s")
         self.assertGreater(self.first.difference(cubes), 0.05)
         # A cube's outline contains the outline of the square through its middle.
         self.assertLess(cubes.count(BACKGROUND), self.first.count(BACKGROUND))
-        quads = self.after_key("s", cubes)
+        quads = self.after_key("s")
         self.assertLess(self.first.difference(quads), SAME)
         self.assertEqual(self.program.quit()[0], 0)
 
     def test_r_changes_the_picture_and_three_presses_return(self):
         pictures = [self.first]
         for _ in range(3):
-            pictures.append(self.after_key("r", pictures[-1]))
+            pictures.append(self.after_key("r"))
         for a in range(3):
             for b in range(a + 1, 3):
                 with self.subTest(f"rendering types {a + 1} and {b + 1}"):
@@ -52,11 +52,10 @@ class FrozenScene(ProgramTestCase):
 
     def test_p_shows_outlines_while_held(self):
         self.program.key_down("p")
-        held = self.program.wait_for_change(self.first)
-        self.program.settle()
-        still_held = self.program.screenshot()
+        held = self.program.drawn()
+        still_held = self.program.drawn()
         self.program.key_up("p")
-        released = self.program.wait_for_change(held)
+        released = self.program.drawn()
         # Outlines leave most of each object's inside at the background colour.
         self.assertGreater(held.count(BACKGROUND), self.first.count(BACKGROUND) + 30000)
         self.assertLess(held.difference(still_held), SAME)
