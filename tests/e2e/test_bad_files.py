@@ -1,18 +1,13 @@
-"""The real program started on broken, odd and hostile data files, or in a
-hostile process environment: each case must print exactly its messages after
-the version line, keep drawing in its window and end with status 0 on a real
-Esc. The cases run side by side, each on a virtual display and in a working
-directory of its own."""
+"""The real program started on broken, odd and hostile data files: missing,
+empty, special and random files, crafted images and shaders. Each row must
+print exactly its messages after the version line, keep drawing and end with
+status 0 on a real Esc."""
 
 import errno
 import os
-import random
 import re
-import shutil
-import socket
 import struct
 import subprocess
-import tempfile
 import threading
 import time
 import unittest
@@ -20,11 +15,9 @@ import zlib
 from concurrent.futures import ThreadPoolExecutor
 
 import jpeg_writer
-from harness import (BINARY, RunningProgram, VirtualDisplay, clock_offset, copy_data_files,
-                     driver_version, frozen_clock, gone_reader, run_tool)
+from bad_input import FRAGMENT, IMAGE1, IMAGE2, VERTEX, check_cases, display_facts, run_case
+from harness import driver_version, frozen_clock, run_tool
 
-VERTEX, FRAGMENT = "Pelvarin_shader.vs", "Pelvarin_shader.fs"
-IMAGE1, IMAGE2 = "resources/image_icon1.jpg", "resources/image_icon2_w_transparency.png"
 FILE_LEAD = "ERROR::SHADER::FILE_NOT_SUCCESSFULLY_READ: "
 # A file that cannot be opened keeps the stream library's text.
 NOT_OPENED = "basic_ios::clear: iostream error"
@@ -192,7 +185,7 @@ def image_cases(max_size):
          {"max_rss_mib": 300}),
         # The program opens each image once, so what a FIFO serves to later
         # opens never reaches the decoder; and a FIFO is no regular file.
-        ("image swapped between opens", {IMAGE2: "swapped"}, fail2),
+        ("image swapped between opens", {IMAGE2: SwappingFifo}, fail2),
         # What MemorySanitizer once stopped on: a false report, as the bytes
         # were copied by the C++ library, which it does not see into.
         ("a single byte", {IMAGE1: b"\xff", IMAGE2: b"\x00"}, fail1 + fail2),
@@ -292,117 +285,6 @@ def shader_cases():
     ]
 
 
-def prepare(workdir, path, content):
-    """Puts one data file in place: bytes as they are, or broken as named."""
-    target = os.path.join(workdir, path)
-    with open(target, "rb") as file:
-        original = file.read()
-    os.remove(target)
-    if content == "missing":
-        return
-    if content == "directory":
-        os.mkdir(target)
-        return
-    if content == "FIFO":
-        os.mkfifo(target)
-        return
-    if content == "socket":
-        with socket.socket(socket.AF_UNIX) as server:
-            server.bind(target)
-        return
-    if content == "swapped":
-        return SwappingFifo(target)
-    if isinstance(content, str) and content.startswith("/"):
-        os.symlink(content, target)
-        return
-    if content == "random":
-        content = random.Random(path).randbytes(len(original))
-    elif content == "empty":
-        content = b""
-    elif content == "truncated":
-        content = original[:len(original) // 2]
-    with open(target, "wb") as file:
-        file.write(content)
-
-
-def process_cases():
-    """Cases started in a hostile process environment, which the fourth field
-    describes. Where standard output goes nowhere it can be read, no output is
-    expected (None); the missing files make messages to write into it."""
-    messages = {VERTEX: "missing", IMAGE1: "missing"}
-    return [
-        ("standard output closed", messages, None, {"streams": "stdout closed"}),
-        # The driver's diagnostics go to standard error.
-        ("standard error closed", {}, [], {"streams": "stderr closed",
-                                           "env": {"LIBGL_DEBUG": "verbose"}}),
-        ("standard input, output and error closed", messages, None, {"streams": "all closed"}),
-        ("reader gone, only the version to print", {}, None, {"streams": "gone reader"}),
-        ("reader gone, messages after the version", messages, None, {"streams": "gone reader"}),
-        ("standard output on a full disk", messages, None, {"streams": "full disk"}),
-        ("ten years of uptime", {}, [], {"env": clock_offset(3652.5 * 86400), "moving": True}),
-    ]
-
-
-# In the sanitizer build every new allocation is filled with 0xFF, so that
-# any read of memory nobody wrote finds the same garbage on every run; the
-# image decoder asks for cleared memory, and these cases prove it gets it.
-UNINITIALISED_MEMORY_POISONED = ":malloc_fill_byte=255:max_malloc_fill_size=268435456"
-# Shell redirections that close standard descriptors before the program starts.
-CLOSING = {"stdout closed": ">&-", "stderr closed": "2>&-", "all closed": "<&- >&- 2>&-"}
-
-
-def start(display, workdir, env, streams):
-    """The program with its standard streams as the case asks."""
-    if streams in CLOSING:
-        return RunningProgram(display, workdir, env=env,
-                              command=["sh", "-c", 'exec "$0" ' + CLOSING[streams], BINARY])
-    if streams == "gone reader":
-        with gone_reader() as pipe:
-            return RunningProgram(display, workdir, env=env, stdout=pipe)
-    if streams == "full disk":
-        with open("/dev/full", "wb") as full:
-            return RunningProgram(display, workdir, env=env, stdout=full)
-    return RunningProgram(display, workdir, env=env)
-
-
-def run_case(files, launch=None):
-    """Starts the program on the case's files as the case says; returns
-    (status, stdout, stdout while drawing, peak resident MiB by the first
-    frame, the first frame, failure)."""
-    launch = launch or {}
-    display = VirtualDisplay()
-    workdir = tempfile.mkdtemp(prefix="pelvarin-bad-input-")
-    program = None
-    servers = []
-    try:
-        copy_data_files(workdir)
-        for path, content in files.items():
-            servers.append(prepare(workdir, path, content))
-        env = dict(launch.get("env", {}))
-        env["ASAN_OPTIONS"] = (env.get("ASAN_OPTIONS", os.environ.get("ASAN_OPTIONS", ""))
-                               + UNINITIALISED_MEMORY_POISONED)
-        program = start(display, workdir, env, launch.get("streams"))
-        program.find_window()
-        program.wait_until_drawn()
-        peak = program.memory_kib("VmHWM") / 1024
-        shot = program.wait_for_frames(3) if launch.get("moving") else program.screenshot()
-        if (shot.width, shot.height) != (800, 600):
-            return None, "", "", peak, shot, "window of %d x %d" % (shot.width, shot.height)
-        while_drawing = program.printed()
-        status, stdout, _ = program.quit()
-        return status, stdout, while_drawing, peak, shot, None
-    except (AssertionError, subprocess.SubprocessError) as failure:
-        return None, "", "", None, None, str(failure)
-    finally:
-        if program:
-            program.kill()
-        for server in servers:
-            if server:
-                server.stop()
-        shutil.rmtree(workdir, True)
-        display.close()
-
-
 def max_texture_size(display):
     """GL_MAX_TEXTURE_SIZE of the core profile, as glxinfo lists its limits."""
     info = run_tool(display, "glxinfo", "-l").stdout
@@ -410,34 +292,10 @@ def max_texture_size(display):
     return int(re.search(r"GL_MAX_TEXTURE_SIZE = (\d+)", core).group(1))
 
 
-class BadInput(unittest.TestCase):
+class BadFiles(unittest.TestCase):
     def test_every_case_prints_its_messages_and_keeps_running(self):
-        display = VirtualDisplay()
-        try:
-            version, max_size = driver_version(display), max_texture_size(display)
-        finally:
-            display.close()
-        cases = data_file_cases() + image_cases(max_size) + shader_cases() + process_cases()
-        with ThreadPoolExecutor(max_workers=min(8, len(os.sched_getaffinity(0)))) as pool:
-            results = list(pool.map(lambda case: run_case(case[1], *case[3:]), cases))
-        for case, (status, stdout, while_drawing, peak, _, failure) in zip(cases, results):
-            name, _, expected, *launch = case
-            with self.subTest(name):
-                self.assertIsNone(failure)
-                self.assertEqual(status, 0)
-                if launch and "max_rss_mib" in launch[0]:
-                    self.assertLess(peak, launch[0]["max_rss_mib"], "peak resident MiB")
-                if expected is None:
-                    continue
-                # Every message is written, and flushed, before the first frame.
-                self.assertEqual(while_drawing, stdout)
-                parts = [version + "\n"] + expected
-                if all(isinstance(part, str) for part in parts):
-                    self.assertEqual(stdout, "".join(parts))
-                else:
-                    pattern = "".join(part.pattern if isinstance(part, re.Pattern)
-                                      else re.escape(part) for part in parts)
-                    self.assertRegex(stdout, "^%s$" % pattern)
+        version, max_size = display_facts(driver_version, max_texture_size)
+        check_cases(self, data_file_cases() + image_cases(max_size) + shader_cases(), version)
 
     def test_crafted_images_draw_the_same_picture_every_time(self):
         # Palette entries the file never set, and DC sums that wrap: two runs

@@ -1,0 +1,35 @@
+"""The real program started in a hostile process environment: its standard
+streams closed, a reader gone, a full disk, ten years of uptime. Where
+standard output goes nowhere it can be read, no output is expected (None);
+the missing files make messages to write into it."""
+
+import unittest
+
+from bad_input import IMAGE1, VERTEX, check_cases, display_facts
+from harness import clock_offset, driver_version
+
+
+def process_cases():
+    """Rows whose fourth field describes the environment they start in."""
+    messages = {VERTEX: "missing", IMAGE1: "missing"}
+    return [
+        ("standard output closed", messages, None, {"streams": "stdout closed"}),
+        # The driver's diagnostics go to standard error.
+        ("standard error closed", {}, [], {"streams": "stderr closed",
+                                           "env": {"LIBGL_DEBUG": "verbose"}}),
+        ("standard input, output and error closed", messages, None, {"streams": "all closed"}),
+        ("reader gone, only the version to print", {}, None, {"streams": "gone reader"}),
+        ("reader gone, messages after the version", messages, None, {"streams": "gone reader"}),
+        ("standard output on a full disk", messages, None, {"streams": "full disk"}),
+        ("ten years of uptime", {}, [], {"env": clock_offset(3652.5 * 86400), "moving": True}),
+    ]
+
+
+class BadProcess(unittest.TestCase):
+    def test_every_case_prints_its_messages_and_keeps_running(self):
+        version, = display_facts(driver_version)
+        check_cases(self, process_cases(), version)
+
+
+if __name__ == "__main__":
+    unittest.main()
