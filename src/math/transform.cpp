@@ -18,6 +18,25 @@ float sine(float angle) {
 float tangent(float angle) {
     return static_cast<float>(std::tan(static_cast<double>(angle)));
 }
+
+// The products are formed one whole row of the result at a time, so that the
+// compiler can do a row's four columns in one vector operation each; per
+// element they are the same products and sums, in the same order.
+
+// Row `row` of `result` becomes m's row `row` plus `factor` times m's last row.
+void addScaledLastRow(Mat4& result, int row, float factor, const Mat4& m) {
+    for (int column = 0; column < 4; ++column) {
+        result.elements[4 * row + column] = m.at(row, column) + factor * m.at(3, column);
+    }
+}
+
+// Row `row` of `result` becomes (w[0] * m's row 0 + w[1] * row 1) + w[2] * row 2.
+void combineRows(Mat4& result, int row, const float (&w)[3], const Mat4& m) {
+    for (int column = 0; column < 4; ++column) {
+        result.elements[4 * row + column] =
+            (w[0] * m.at(0, column) + w[1] * m.at(1, column)) + w[2] * m.at(2, column);
+    }
+}
 }  // namespace
 
 Mat4 identity() {
@@ -30,13 +49,10 @@ Mat4 identity() {
 }
 
 Mat4 translate(const Mat4& m, Vec3 t) {
-    const float shift[3] = {t.x, t.y, t.z};
     Mat4 result = m;
-    for (int row = 0; row < 3; ++row) {
-        for (int column = 0; column < 4; ++column) {
-            result.elements[4 * row + column] = m.at(row, column) + shift[row] * m.at(3, column);
-        }
-    }
+    addScaledLastRow(result, 0, t.x, m);
+    addScaledLastRow(result, 1, t.y, m);
+    addScaledLastRow(result, 2, t.z, m);
     return result;
 }
 
@@ -65,13 +81,9 @@ Mat4 rotate(float angle, Vec3 axis, const Mat4& m) {
     };
 
     Mat4 result = m;
-    for (int row = 0; row < 3; ++row) {
-        for (int column = 0; column < 4; ++column) {
-            result.elements[4 * row + column] =
-                (r[row][0] * m.at(0, column) + r[row][1] * m.at(1, column)) +
-                r[row][2] * m.at(2, column);
-        }
-    }
+    combineRows(result, 0, r[0], m);
+    combineRows(result, 1, r[1], m);
+    combineRows(result, 2, r[2], m);
     return result;
 }
 
