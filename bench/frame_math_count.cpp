@@ -16,22 +16,18 @@
 
 #include "fair_peer.h"
 #include "math/transform.h"
+#include "scene/camera.h"
+#include "scene/object_motion.h"
 #include "scene/object_table.h"
 
 namespace {
-constexpr float fieldOfView = 0.7853975f;
-constexpr float aspect = 1.333333f;
-constexpr float nearPlane = 0.1f;
-constexpr float farPlane = 100.0f;
-constexpr float degreesToRadians = 0.017453292f;
-
 // The clock is read from volatile storage and every matrix is summed into
 // one that is stored the same way, so nothing folds or goes unused.
 volatile float clockInput = 1.25f;
 volatile float sumOutput;
 
 float objectAngle(float clock, std::size_t object) {
-    return clock + (static_cast<float>(object) * 20.0f) * degreesToRadians;
+    return clock + (static_cast<float>(object) * angleStepDegrees) * radiansPerDegree;
 }
 
 float sumOf(const Mat4& m) {
@@ -56,8 +52,8 @@ float framesOurs(int frames) {
     float sum = 0.0f;
     for (int frame = 0; frame < frames; ++frame) {
         const float clock = clockInput;
-        sum += sumOf(translate(identity(), Vec3{0.0f, 0.0f, -3.0f}));
-        sum += sumOf(perspective(nearPlane, farPlane, fieldOfView, aspect));
+        sum += sumOf(translate(identity(), cameraTranslation));
+        sum += sumOf(perspective(nearPlane, farPlane, horizontalFieldOfView, projectionAspect));
         for (std::size_t i = 0; i < objectCount; ++i) {
             sum += sumOf(translate(rotate(objectAngle(clock, i), objectAxes[i], identity()),
                                    objectPositions[i]));
@@ -76,8 +72,8 @@ float framesPeer(int frames) {
     float sum = 0.0f;
     for (int frame = 0; frame < frames; ++frame) {
         const float clock = clockInput;
-        sum += sumOf(glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, 0.0f, -3.0f)));
-        sum += sumOf(project(fieldOfView, aspect, nearPlane, farPlane));
+        sum += sumOf(glm::translate(glm::mat4(1.0f), glmVector(cameraTranslation)));
+        sum += sumOf(project(horizontalFieldOfView, projectionAspect, nearPlane, farPlane));
         for (std::size_t i = 0; i < objectCount; ++i) {
             sum += sumOf(turn(glm::translate(glm::mat4(1.0f), glmVector(objectPositions[i])),
                               objectAngle(clock, i), glmVector(objectAxes[i])));

@@ -16,15 +16,11 @@
 #include "fair_peer.h"
 #include "math/transform.h"
 #include "ratio_reporter.h"
+#include "scene/camera.h"
+#include "scene/object_motion.h"
 #include "scene/object_table.h"
 
 namespace {
-constexpr float fieldOfView = 0.7853975f;
-constexpr float aspect = 1.333333f;
-constexpr float nearPlane = 0.1f;
-constexpr float farPlane = 100.0f;
-constexpr float degreesToRadians = 0.017453292f;
-constexpr Vec3 camera = {0.0f, 0.0f, -3.0f};
 constexpr float frameClock = 1.25f;
 
 // Scalar inputs are read from volatile storage every iteration, so neither
@@ -32,7 +28,7 @@ constexpr float frameClock = 1.25f;
 // handed our side a stack slot that never held the value.
 volatile float oneInput = 1.0f;
 volatile float angleInput = 0.5f;
-volatile float fieldOfViewInput = fieldOfView;
+volatile float fieldOfViewInput = horizontalFieldOfView;
 volatile float clockInput = frameClock;
 
 glm::vec3 glmVector(Vec3 v) {
@@ -50,7 +46,7 @@ Mat4 fromGlm(const glm::mat4& m) {
 }
 
 float objectAngle(float clock, std::size_t object) {
-    return clock + (static_cast<float>(object) * 20.0f) * degreesToRadians;
+    return clock + (static_cast<float>(object) * angleStepDegrees) * radiansPerDegree;
 }
 
 // What one timed frame leaves behind, for the check after the loop.
@@ -145,7 +141,7 @@ glm::mat4 glmRotate(const glm::mat4& m, float angle, const glm::vec3& axis) {
 
 void perspectiveOurs(benchmark::State& state) {
     for (auto _ : state) {
-        Mat4 p = perspective(nearPlane, farPlane, fieldOfViewInput, aspect);
+        Mat4 p = perspective(nearPlane, farPlane, fieldOfViewInput, projectionAspect);
         benchmark::DoNotOptimize(p);
     }
 }
@@ -153,7 +149,7 @@ void perspectiveOurs(benchmark::State& state) {
 template <glm::mat4 (*project)(float, float, float, float)>
 void perspectivePeer(benchmark::State& state) {
     for (auto _ : state) {
-        glm::mat4 p = project(fieldOfViewInput, aspect, nearPlane, farPlane);
+        glm::mat4 p = project(fieldOfViewInput, projectionAspect, nearPlane, farPlane);
         benchmark::DoNotOptimize(p);
     }
 }
@@ -168,8 +164,8 @@ void frameOurs(benchmark::State& state) {
     FrameRecord record{};
     for (auto _ : state) {
         const float clock = clockInput;
-        Mat4 view = translate(identity(), camera);
-        Mat4 projection = perspective(nearPlane, farPlane, fieldOfView, aspect);
+        Mat4 view = translate(identity(), cameraTranslation);
+        Mat4 projection = perspective(nearPlane, farPlane, horizontalFieldOfView, projectionAspect);
         benchmark::DoNotOptimize(view);
         benchmark::DoNotOptimize(projection);
         for (std::size_t i = 0; i < objectCount; ++i) {
@@ -191,8 +187,9 @@ void framePeer(benchmark::State& state) {
     glm::mat4 models[objectCount];
     for (auto _ : state) {
         const float clock = clockInput;
-        glm::mat4 view = glm::translate(glm::mat4(1.0f), glmVector(camera));
-        glm::mat4 projection = project(fieldOfView, aspect, nearPlane, farPlane);
+        glm::mat4 view = glm::translate(glm::mat4(1.0f), glmVector(cameraTranslation));
+        glm::mat4 projection =
+            project(horizontalFieldOfView, projectionAspect, nearPlane, farPlane);
         benchmark::DoNotOptimize(view);
         benchmark::DoNotOptimize(projection);
         for (std::size_t i = 0; i < objectCount; ++i) {

@@ -18,12 +18,13 @@ inline float clockAngle(double seconds) {
     return static_cast<float>(std::fmod(seconds, fullTurn));
 }
 
+constexpr float angleStepDegrees = 20.0f;
+constexpr float radiansPerDegree = 0.017453292f;
+
 // Object `index`'s model matrix at `seconds` on the clock: turned about its
 // own axis, then moved to its place. Every sum and product is rounded to
 // single precision on its own; the code that includes this is built so.
 inline Mat4 objectModel(std::size_t index, double seconds) {
-    constexpr float angleStepDegrees = 20.0f;
-    constexpr float radiansPerDegree = 0.017453292f;
     const float angle =
         clockAngle(seconds) + (static_cast<float>(index) * angleStepDegrees) * radiansPerDegree;
     return translate(rotate(angle, objectAxes[index], identity()), objectPositions[index]);

@@ -10,6 +10,7 @@
 #include "app/interaction.h"
 #include "app/scene_operations.h"
 #include "math/transform.h"
+#include "scene/camera.h"
 #include "scene/matrix_upload.h"
 #include "scene/mesh.h"
 #include "scene/object_motion.h"
@@ -21,13 +22,6 @@ namespace {
 
 constexpr const char* vertexShaderPath = "Pelvarin_shader.vs";
 constexpr const char* fragmentShaderPath = "Pelvarin_shader.fs";
-
-constexpr Vec3 cameraTranslation = {0.0f, 0.0f, -3.0f};
-constexpr float nearPlane = 0.1f;
-constexpr float farPlane = 100.0f;
-// Both are the literals the picture was tuned with, not pi / 4 and 800 / 600.
-constexpr float horizontalFieldOfView = 0.7853975f;
-constexpr float aspect = 1.333333f;
 
 // Created once and kept to the end of the process; the program object and
 // the textures go with the context.
@@ -57,7 +51,8 @@ void drawScene() {
     glBindTexture(GL_TEXTURE_2D, textures.texture2);
 
     const Mat4 view = translate(identity(), cameraTranslation);
-    const Mat4 projection = perspective(nearPlane, farPlane, horizontalFieldOfView, aspect);
+    const Mat4 projection =
+        perspective(nearPlane, farPlane, horizontalFieldOfView, projectionAspect);
     const int modelLocation = program->uniformLocation("model");
     const int viewLocation = program->uniformLocation("view");
     const int projectionLocation = program->uniformLocation("projection");
