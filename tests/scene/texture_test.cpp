@@ -14,8 +14,8 @@
 #include "scene/texture.h"
 #include "support/fixture_images.h"
 #include "support/gl_context.h"
+#include "support/non_regular_files.h"
 #include "support/scratch.h"
-#include "support/special_files.h"
 
 namespace {
 
@@ -261,11 +261,11 @@ TEST_F(LoadTextures, AnImageThatCannotBeLoadedIsReportedAndLeftWithoutAnImage) {
         {"first half of a PNG", false, png.substr(0, png.size() / 2), true},
         {"first half of a JPEG", true, jpeg.substr(0, jpeg.size() / 2), true},
     };
-    for (const SpecialFile& special : specialFiles()) {
-        cases.push_back({special.label + std::string(" as the first"), true, std::nullopt, false,
-                         special.make});
-        cases.push_back({special.label + std::string(" as the second"), false, std::nullopt, false,
-                         special.make});
+    for (const NonRegularFile& file : nonRegularFiles()) {
+        cases.push_back(
+            {file.label + std::string(" as the first"), true, std::nullopt, false, file.make});
+        cases.push_back(
+            {file.label + std::string(" as the second"), false, std::nullopt, false, file.make});
     }
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.label);

@@ -14,8 +14,8 @@
 #include "shader/shader_failure_table.h"
 #include "shader/shader_program.h"
 #include "support/gl_context.h"
+#include "support/non_regular_files.h"
 #include "support/scratch.h"
-#include "support/special_files.h"
 
 const std::string validVertex =
     "#version 330 core\n"
@@ -265,14 +265,14 @@ TEST(ShaderProgram, PrintsEachFailureExactlyAndInOrder) {
     };
     // What the platform can put in a file's place; a FIFO with no writer must
     // not make the open wait for one.
-    for (const SpecialFile& special : specialFiles()) {
-        const File made{File::Made, "", special.make};
-        cases.push_back({special.label + std::string(" as the vertex file"),
+    for (const NonRegularFile& file : nonRegularFiles()) {
+        const File made{File::Made, "", file.make};
+        cases.push_back({file.label + std::string(" as the vertex file"),
                          made,
                          text(validFragment),
                          "not a regular file",
                          {true, true, true}});
-        cases.push_back({special.label + std::string(" as the fragment file"),
+        cases.push_back({file.label + std::string(" as the fragment file"),
                          text(validVertex),
                          made,
                          "not a regular file",

@@ -1,4 +1,4 @@
-//  special_files.h
+//  non_regular_files.h
 //  What a data file's name can be instead of a regular file, as far as the
 //  platform has such things, for the tables of files the program cannot read.
 #pragma once
@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-struct SpecialFile {
+struct NonRegularFile {
     const char* label;
     void (*make)(const std::string& path);
 };
 
-std::vector<SpecialFile> specialFiles();
+std::vector<NonRegularFile> nonRegularFiles();

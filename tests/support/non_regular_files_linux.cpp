@@ -1,13 +1,13 @@
-//  special_files_linux.cpp
+//  non_regular_files_linux.cpp
 //  A FIFO with no writer, and a link to a device that never ends.
-#include "support/special_files.h"
+#include "support/non_regular_files.h"
 
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <stdexcept>
 
-std::vector<SpecialFile> specialFiles() {
+std::vector<NonRegularFile> nonRegularFiles() {
     return {
         {"FIFO with no writer",
          [](const std::string& path) {
