@@ -7,6 +7,7 @@ and groff ask of a Debian package."""
 
 import gzip
 import os
+import pty
 import re
 import shutil
 import signal
@@ -104,6 +105,68 @@ def scratch(test_case, prefix):
     return path
 
 
+def without_displays():
+    return {name: value for name, value in os.environ.items()
+            if name not in ("DISPLAY", "WAYLAND_DISPLAY")}
+
+
+class Desktop:
+    """A PATH that holds the tools the launcher runs and, in place of
+    notify-send and logger, stand-ins that write down what the launcher
+    hands them: a notify-send that shows it, one that fails as it does
+    without a notification service, or none at all."""
+
+    LAUNCHER_TOOLS = ("cat", "dirname", "env", "readlink", "timeout")
+
+    def __init__(self, test_case, notify_send="shows"):
+        self.bin = scratch(test_case, "pelvarin-path-")
+        self.handed_to = scratch(test_case, "pelvarin-handed-")
+        for tool in self.LAUNCHER_TOOLS:
+            os.symlink(shutil.which(tool), os.path.join(self.bin, tool))
+        stand_ins = {"logger": 0}
+        if notify_send is not None:
+            stand_ins["notify-send"] = {"shows": 0, "fails": 1}[notify_send]
+        for tool, status in stand_ins.items():
+            path = os.path.join(self.bin, tool)
+            with open(path, "w") as writer:
+                writer.write("#!/bin/sh\nprintf '%%s\\n' \"$@\" >'%s'\nexit %d\n"
+                             % (os.path.join(self.handed_to, tool), status))
+            os.chmod(path, 0o755)
+
+    def env(self, **variables):
+        return {**without_displays(), "PATH": self.bin, **variables}
+
+    def message(self, tool):
+        """The last argument the launcher handed TOOL, None if it never ran it."""
+        try:
+            with open(os.path.join(self.handed_to, tool)) as reader:
+                return reader.read().splitlines()[-1]
+        except FileNotFoundError:
+            return None
+
+
+def run_on_terminal(command, **kwargs):
+    """Runs COMMAND with its standard error on a terminal; returns its status
+    and what the terminal showed, with the terminal's line endings."""
+    controller, terminal = pty.openpty()
+    try:
+        status = subprocess.run(command, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                stderr=terminal, timeout=30, **kwargs).returncode
+    finally:
+        os.close(terminal)
+    shown = b""
+    try:
+        while True:
+            chunk = os.read(controller, 4096)
+            if not chunk:
+                break
+            shown += chunk
+    except OSError:
+        pass  # the terminal's other end is closed
+    os.close(controller)
+    return status, shown.decode()
+
+
 class InstalledProgramChecks:
     """What holds for every way of installing; subclasses make the prefix."""
 
@@ -112,13 +175,16 @@ class InstalledProgramChecks:
         self.prefix = self.make_prefix()
         self.elsewhere = scratch(self, "pelvarin-elsewhere-")
 
-    def start(self):
+    def start(self, *arguments):
         display = VirtualDisplay()
         self.addCleanup(display.close)
         program = RunningProgram(display, self.elsewhere,
-                                 command=[os.path.join(self.prefix, "bin", "pelvarin")])
+                                 command=[self.launcher(), *arguments])
         self.addCleanup(program.kill)
         return display, program
+
+    def launcher(self):
+        return os.path.join(self.prefix, "bin", "pelvarin")
 
     def test_holds_the_program_its_data_and_desktop_files_and_nothing_else(self):
         self.assertEqual(self.listed_files(), INSTALLED_FILES)
@@ -147,16 +213,73 @@ class InstalledProgramChecks:
         )
         for displays, shown in cases:
             with self.subTest(displays=displays):
-                env = {name: value for name, value in os.environ.items()
-                       if name not in ("DISPLAY", "WAYLAND_DISPLAY")}
-                env.update(displays)
-                result = subprocess.run([os.path.join(self.prefix, "bin", "pelvarin")],
-                                        cwd=self.elsewhere, env=env, capture_output=True,
+                desktop = Desktop(self)
+                result = subprocess.run([self.launcher()], cwd=self.elsewhere,
+                                        env=desktop.env(**displays), capture_output=True,
                                         text=True, timeout=30)
                 self.assertEqual((result.returncode, result.stdout), (255, ""))
                 self.assertEqual(result.stderr.count("\n"), 1, result.stderr)
                 for part in ("pelvarin: ", shown, "OpenGL 3.3 core", '"glxinfo -B"'):
                     self.assertIn(part, result.stderr)
+                self.assertEqual(desktop.message("notify-send"), result.stderr.rstrip("\n"))
+
+    def test_a_failing_start_off_a_terminal_is_shown_on_the_desktop_or_logged(self):
+        # What each stand-in is handed: the line itself, or None when never run.
+        cases = (
+            ("notify-send shows it", "shows", False, ("line", None)),
+            ("notify-send fails, logger takes it", "fails", False, ("line", "line")),
+            ("no notify-send, logger takes it", None, False, (None, "line")),
+            ("on a terminal the line alone", "shows", True, (None, None)),
+        )
+        for name, notify_send, on_terminal, handed in cases:
+            with self.subTest(name):
+                desktop = Desktop(self, notify_send)
+                if on_terminal:
+                    status, shown = run_on_terminal([self.launcher()], cwd=self.elsewhere,
+                                                    env=desktop.env())
+                    line = shown.rstrip("\r\n")
+                    self.assertEqual(shown.count("\n"), 1, shown)
+                else:
+                    result = subprocess.run([self.launcher()], cwd=self.elsewhere,
+                                            env=desktop.env(), capture_output=True,
+                                            text=True, timeout=30)
+                    status, line = result.returncode, result.stderr.rstrip("\n")
+                self.assertEqual(status, 255)
+                self.assertIn("pelvarin: start-up failed", line)
+                self.assertEqual((desktop.message("notify-send"), desktop.message("logger")),
+                                 tuple(line if what == "line" else None for what in handed))
+
+    def test_help_and_version_are_answered_without_a_display_or_the_program(self):
+        # With no display a program that started would end with 255 and a line.
+        prefix = os.path.realpath(self.prefix)
+        usage = ("usage: pelvarin", "Esc", "quit", "switch between squares and cubes",
+                 "next rendering type", "wireframe while held", "man pelvarin",
+                 os.path.join(prefix, "libexec/pelvarin/pelvarin"),
+                 os.path.join(prefix, "share/pelvarin"))
+        version = "pelvarin 1.0.0\n"
+        # Each case's output is checked whole, or for the parts it must hold.
+        cases = (
+            ("--help", ["--help"], None, usage),
+            ("-h", ["-h"], None, usage),
+            ("--version", ["--version"], version, ()),
+            ("--version after an argument that is ignored", ["--fullscreen", "--version"],
+             version, ()),
+        )
+        for name, arguments, whole, parts in cases:
+            with self.subTest(name):
+                result = subprocess.run([self.launcher(), *arguments], cwd=self.elsewhere,
+                                        env=without_displays(), capture_output=True,
+                                        text=True, timeout=30)
+                self.assertEqual((result.returncode, result.stderr), (0, ""))
+                if whole is not None:
+                    self.assertEqual(result.stdout, whole)
+                for part in parts:
+                    self.assertIn(part, result.stdout)
+
+    def test_other_arguments_are_ignored_and_the_program_starts(self):
+        display, program = self.start("--fullscreen", "-x", "help")
+        program.find_window()
+        self.assertEqual(program.quit(), (0, driver_version(display) + "\n", ""))
 
     def test_signals_reach_the_program_and_end_the_launcher_as_they_end_it(self):
         # Ctrl-C reaches every process of the terminal's foreground group;
@@ -190,12 +313,14 @@ class InstalledProgramChecks:
                     shutil.rmtree(missing)
                 else:
                     os.remove(missing)
+                desktop = Desktop(self)
                 result = subprocess.run([os.path.join(prefix, "bin", "pelvarin")],
-                                        cwd=self.elsewhere, capture_output=True, text=True,
-                                        timeout=30)
+                                        cwd=self.elsewhere, env=desktop.env(),
+                                        capture_output=True, text=True, timeout=30)
                 self.assertEqual((result.returncode, result.stdout), (1, ""))
                 self.assertEqual(result.stderr.count("\n"), 1, result.stderr)
                 self.assertIn(missing, result.stderr)
+                self.assertEqual(desktop.message("notify-send"), result.stderr.rstrip("\n"))
 
     def test_desktop_entry_is_valid_and_its_icon_is_drawn(self):
         entry = os.path.join(self.prefix, "share/applications/pelvarin.desktop")
