@@ -1,5 +1,5 @@
 //  standard_streams.cpp
-//  Closed standard descriptors and gone readers, mended before start-up.
+//  Closed standard descriptors, gone readers and file-size limits, mended before start-up.
 #include "app/standard_streams.h"
 
 #ifndef _WIN32
@@ -24,5 +24,9 @@ void prepareStandardStreams() {
     }
     // Output to a reader that has gone is lost; the program runs on.
     std::signal(SIGPIPE, SIG_IGN);
+    // Under a file-size limit a write past it fails with EFBIG, whether it
+    // goes to standard output or to the driver's shader cache, which Mesa
+    // writes while the context is made; the program runs on.
+    std::signal(SIGXFSZ, SIG_IGN);
 #endif
 }

@@ -62,11 +62,14 @@ UNINITIALISED_MEMORY_POISONED = ":malloc_fill_byte=255:max_malloc_fill_size=2684
 CLOSING = {"stdout closed": ">&-", "stderr closed": "2>&-", "all closed": "<&- >&- 2>&-"}
 
 
-def start(display, workdir, env, streams):
-    """The program with its standard streams as the case asks."""
-    if streams in CLOSING:
-        return RunningProgram(display, workdir, env=env,
-                              command=["sh", "-c", 'exec "$0" ' + CLOSING[streams], BINARY])
+def start(display, workdir, env, streams, shell=None):
+    """The program with its standard streams as the case asks, started by a
+    shell in its working directory after the case's own shell commands."""
+    if streams in CLOSING or shell:
+        script = 'exec "$0" ' + CLOSING.get(streams, "")
+        return RunningProgram(display, workdir, env=env, through_pipe=streams == "pipe",
+                              command=["sh", "-c", " && ".join(filter(None, (shell, script))),
+                                       BINARY])
     if streams == "gone reader":
         with gone_reader() as pipe:
             return RunningProgram(display, workdir, env=env, stdout=pipe)
@@ -92,7 +95,7 @@ def run_case(files, launch=None):
         env = dict(launch.get("env", {}))
         env["ASAN_OPTIONS"] = (env.get("ASAN_OPTIONS", os.environ.get("ASAN_OPTIONS", ""))
                                + UNINITIALISED_MEMORY_POISONED)
-        program = start(display, workdir, env, launch.get("streams"))
+        program = start(display, workdir, env, launch.get("streams"), launch.get("shell"))
         program.find_window()
         program.wait_until_drawn()
         peak = program.memory_kib("VmHWM") / 1024

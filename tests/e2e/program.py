@@ -7,6 +7,7 @@ import shutil
 import struct
 import subprocess
 import tempfile
+import threading
 import time
 
 from displays import focused_window, run_tool
@@ -29,7 +30,8 @@ class RunningProgram:
     directory on a virtual display; ended, and its output files closed, by
     kill() or at the end of a with block."""
 
-    def __init__(self, display, cwd, env=None, command=None, stdout=None, frame_counter=None):
+    def __init__(self, display, cwd, env=None, command=None, stdout=None, frame_counter=None,
+                 through_pipe=False):
         self.display = display
         # Many programs draw at once while the suite runs in parallel; a few
         # rasteriser threads each keep the machine from thrashing.
@@ -39,6 +41,14 @@ class RunningProgram:
         # own, which is then not read back.
         self.stdout = tempfile.TemporaryFile() if stdout is None else None
         self.stderr = tempfile.TemporaryFile()
+        # Where the program may write no regular file, its standard output is
+        # a pipe, copied into that file by a thread of ours.
+        self.copier = None
+        if through_pipe:
+            read_end, stdout = os.pipe()
+            self.copier = threading.Thread(target=self.copy_output, args=(read_end,), daemon=True)
+        elif stdout is None:
+            stdout = self.stdout
         self.frame_file = None
         if frame_counter:
             self.frame_file = tempfile.NamedTemporaryFile(prefix="pelvarin-frames-")
@@ -46,12 +56,24 @@ class RunningProgram:
                                     PELVARIN_FRAME_COUNT_FILE=self.frame_file.name)}
         try:
             self.process = start(command or [BINARY], cwd=cwd, env=display.env(**env),
-                                 stdin=subprocess.DEVNULL, stdout=self.stdout or stdout,
+                                 stdin=subprocess.DEVNULL, stdout=stdout,
                                  stderr=self.stderr)
         except BaseException:
+            if self.copier:
+                os.close(stdout)
+                os.close(read_end)
             self.close_output()
             raise
+        if self.copier:
+            os.close(stdout)
+            self.copier.start()
         self.window = None
+
+    def copy_output(self, read_end):
+        with os.fdopen(read_end, "rb", buffering=0) as pipe:
+            for chunk in iter(lambda: pipe.read(65536), b""):
+                self.stdout.write(chunk)
+                self.stdout.flush()
 
     def __enter__(self):
         return self
@@ -163,6 +185,8 @@ class RunningProgram:
         except subprocess.TimeoutExpired:
             self.kill()
             raise AssertionError("the program did not end")
+        if self.copier:
+            self.copier.join()
         return self.process.returncode, self.output(self.stdout), self.output(self.stderr)
 
     @staticmethod
@@ -195,6 +219,8 @@ class RunningProgram:
         if self.process.poll() is None:
             self.process.kill()
             self.process.wait()
+        if self.copier and self.copier.is_alive():
+            self.copier.join()
         self.close_output()
 
     def close_output(self):

@@ -1,7 +1,7 @@
 """The real program started in a hostile process environment: its standard
-streams closed, a reader gone, a full disk, ten years of uptime. Where
-standard output goes nowhere it can be read, no output is expected (None);
-the missing files make messages to write into it."""
+streams closed, a reader gone, a full disk, ten years of uptime, no file
+allowed to grow. Where standard output goes nowhere it can be read, no
+output is expected (None); the missing files make messages to write into it."""
 
 import unittest
 
@@ -22,6 +22,13 @@ def process_cases():
         ("reader gone, messages after the version", messages, None, {"streams": "gone reader"}),
         ("standard output on a full disk", messages, None, {"streams": "full disk"}),
         ("ten years of uptime", {}, [], {"env": clock_offset(3652.5 * 86400), "moving": True}),
+        # Mesa writes its shader cache's index while the context is made. The
+        # output goes through a pipe, which the limit leaves alone.
+        ("no file may grow, a first run's empty driver cache", {}, [], {
+            "shell": 'mkdir cache && export XDG_CACHE_HOME="$PWD/cache" && ulimit -f 0',
+            "streams": "pipe",
+            "env": {"MESA_SHADER_CACHE_DIR": None, "MESA_SHADER_CACHE_DISABLE": None,
+                    "MESA_GLSL_CACHE_DISABLE": None}}),
     ]
 
 
