@@ -1,9 +1,10 @@
 """The set-up scripts and presets as the README gives them: scripts/test
-refuses what it does not understand before it builds anything, the minimal
-build works in a folder of its own and shows one line per phase, a build
-folder once configured without tests gets them back from its preset, and
-scripts/with-display leaves no server behind. The tests that build work on a
-scratch copy of the sources, never on the build running them."""
+refuses what it does not understand before it builds anything, scripts/run
+installs and builds the program alone, the minimal build works in a folder
+of its own and shows one line per phase, a build folder once configured
+without tests gets them back from its preset, and scripts/with-display
+leaves no server behind. The tests that build work on a scratch copy of the
+sources, never on the build running them."""
 
 import os
 import re
@@ -12,6 +13,8 @@ import signal
 import subprocess
 import tempfile
 import unittest
+
+from harness import RunningProgram, VirtualDisplay
 
 SOURCE_DIR = os.environ.get("PELVARIN_SOURCE_DIR", "")
 # Other options may join the usage line; these stay in it.
@@ -66,6 +69,41 @@ class TestScript(unittest.TestCase):
         help_text = run([os.path.join(copy, "scripts", "test"), "--help"], copy)
         self.assertEqual(help_text.returncode, 0)
         self.assertRegex(help_text.stdout, "^%s$" % USAGE)
+
+
+class TestRun(unittest.TestCase):
+    def test_installs_and_builds_the_program_alone_and_starts_it(self):
+        copy = copy_sources(self)
+        # Stand-ins that make every package look missing and write down what
+        # apt-get is asked for, so that the request shows on any machine.
+        stand_ins = tempfile.mkdtemp(prefix="pelvarin-apt-")
+        self.addCleanup(shutil.rmtree, stand_ins, True)
+        asked = os.path.join(stand_ins, "asked")
+        scripts = {"dpkg-query": "printf not-installed\n",
+                   "apt-get": "printf '%%s\\n' \"$*\" >>'%s'\n" % asked}
+        for name, body in scripts.items():
+            with open(os.path.join(stand_ins, name), "w") as writer:
+                writer.write("#!/bin/sh\n" + body)
+            os.chmod(os.path.join(stand_ins, name), 0o755)
+        with VirtualDisplay() as display:
+            with RunningProgram(display, copy, {"PATH": stand_ins + ":" + os.environ["PATH"]},
+                                command=[os.path.join(copy, "scripts", "run")]) as program:
+                program.find_window(timeout=600)
+                status, _, stderr = program.quit()
+        self.assertEqual(status, 0, stderr)
+        with open(asked) as reader:
+            requested = set(reader.read().split())
+        for package in ("cmake", "g++", "libglfw3-dev", "libstb-dev", "python3-glad",
+                        "libgl1-mesa-dri"):
+            with self.subTest(needed=package):
+                self.assertIn(package, requested)
+        for package in ("libgtest-dev", "libbenchmark-dev", "valgrind", "apitrace",
+                        "imagemagick", "lintian", "xvfb"):
+            with self.subTest(not_needed=package):
+                self.assertNotIn(package, requested)
+        self.assertTrue(os.access(os.path.join(copy, "build-minimal", "pelvarin"), os.X_OK))
+        self.assertFalse(os.path.exists(os.path.join(copy, "build-minimal", "tests")))
+        self.assertFalse(os.path.exists(os.path.join(copy, "build")))
 
 
 class TestBuildFolders(unittest.TestCase):
