@@ -1,20 +1,24 @@
 //  draw_icon.cpp
 //  Draws the desktop icon, a shaded cube seen corner-on over a transparent
-//  background, into the PNG file named on the command line.
+//  background, at the size in pixels and into the PNG file named on the
+//  command line. Each size is drawn on its own pixel grid, never scaled.
 #include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include <stb_image_write.h>
 
 namespace {
-constexpr int iconSize = 128;
+constexpr int smallestSize = 16;
+constexpr int largestSize = 1024;
 constexpr int channels = 4;
-// Several samples per pixel give the cube's outline soft edges at this small size.
+// Several samples per pixel give the cube's outline soft edges at small sizes.
 constexpr int samplesPerAxis = 4;
-constexpr float cubeRadius = 58.0f;
+// The cube's corners lie this fraction of the icon's width from its centre.
+constexpr float cubeRadiusPerSize = 58.0f / 128.0f;
 constexpr float pi = 3.14159265f;
 
 struct Point {
@@ -43,8 +47,9 @@ bool contains(const Face& face, Point p) {
 
 // Seen along its diagonal a cube's outline is a regular hexagon; its three
 // visible faces meet at the centre. Lighter faces are the ones facing up.
-std::array<Face, 3> cubeFaces() {
+std::array<Face, 3> cubeFaces(int iconSize) {
     const Point centre{iconSize / 2.0f, iconSize / 2.0f};
+    const float cubeRadius = cubeRadiusPerSize * static_cast<float>(iconSize);
     std::array<Point, 6> rim{};
     for (std::size_t k = 0; k < rim.size(); ++k) {
         float angle = -pi / 2.0f + static_cast<float>(k) * pi / 3.0f;
@@ -57,9 +62,9 @@ std::array<Face, 3> cubeFaces() {
     }};
 }
 
-std::vector<unsigned char> drawIcon() {
-    const std::array<Face, 3> faces = cubeFaces();
-    std::vector<unsigned char> pixels(iconSize * iconSize * channels, 0);
+std::vector<unsigned char> drawIcon(int iconSize) {
+    const std::array<Face, 3> faces = cubeFaces(iconSize);
+    std::vector<unsigned char> pixels(static_cast<std::size_t>(iconSize) * iconSize * channels, 0);
     for (int y = 0; y < iconSize; ++y) {
         for (int x = 0; x < iconSize; ++x) {
             std::array<float, 3> sum{};
@@ -94,14 +99,18 @@ std::vector<unsigned char> drawIcon() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: draw_icon OUTPUT.png\n");
+    char* end = nullptr;
+    const long size = argc == 3 ? std::strtol(argv[1], &end, 10) : 0;
+    if (argc != 3 || *end != '\0' || size < smallestSize || size > largestSize) {
+        std::fprintf(stderr, "usage: draw_icon SIZE OUTPUT.png, SIZE from %d to %d\n",
+                     smallestSize, largestSize);
         return 2;
     }
-    std::vector<unsigned char> pixels = drawIcon();
+    const int iconSize = static_cast<int>(size);
+    std::vector<unsigned char> pixels = drawIcon(iconSize);
     const int rowBytes = iconSize * channels;
-    if (stbi_write_png(argv[1], iconSize, iconSize, channels, pixels.data(), rowBytes) == 0) {
-        std::fprintf(stderr, "draw_icon: cannot write %s\n", argv[1]);
+    if (stbi_write_png(argv[2], iconSize, iconSize, channels, pixels.data(), rowBytes) == 0) {
+        std::fprintf(stderr, "draw_icon: cannot write %s\n", argv[2]);
         return 1;
     }
     return 0;

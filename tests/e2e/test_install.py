@@ -16,6 +16,7 @@ import subprocess
 import tempfile
 import time
 import unittest
+import xml.etree.ElementTree
 
 from harness import RunningProgram, VirtualDisplay, driver_version
 
@@ -30,11 +31,14 @@ INSTALLED_FILES = {
     "share/pelvarin/resources/image_icon1.jpg",
     "share/pelvarin/resources/image_icon2_w_transparency.png",
     "share/applications/pelvarin.desktop",
+    "share/icons/hicolor/48x48/apps/pelvarin.png",
+    "share/icons/hicolor/64x64/apps/pelvarin.png",
     "share/icons/hicolor/128x128/apps/pelvarin.png",
+    "share/icons/hicolor/256x256/apps/pelvarin.png",
     "share/metainfo/invalid.pelvarin.pelvarin.metainfo.xml",
     "share/doc/pelvarin/copyright",
     "share/doc/pelvarin/changelog.gz",
-    "share/man/man6/pelvarin.6.gz",
+    "share/man/man1/pelvarin.1.gz",
 }
 TOOLS = ("cmake", "cpack", "dpkg-deb", "dpkg-shlibdeps", "desktop-file-validate", "Xvfb",
          "xdotool", "glxinfo", "convert", "file", "lintian", "appstreamcli", "groff")
@@ -330,14 +334,21 @@ class InstalledProgramChecks:
         for line in ("Exec=pelvarin", "Icon=pelvarin", "Terminal=false"):
             with self.subTest(line):
                 self.assertIn(line, lines)
-        icon = os.path.join(self.prefix, "share/icons/hicolor/128x128/apps/pelvarin.png")
-        with open(icon, "rb") as reader:
-            header = reader.read(26)
-        self.assertEqual(header[:8], b"\x89PNG\r\n\x1a\n")
-        # Width, height, 8 bits per channel and colour type 6, RGB with alpha.
-        self.assertEqual(struct.unpack(">IIBB", header[16:26]), (128, 128, 8, 6))
-        alphas = run("convert", icon, "-format", "%[fx:p{0,0}.a] %[fx:p{64,64}.a]", "info:")
-        self.assertEqual(alphas, "0 1", "corner transparent, centre opaque")
+        for size in (48, 64, 128, 256):
+            with self.subTest(icon=size):
+                icon = os.path.join(self.prefix, "share/icons/hicolor/%dx%d/apps/pelvarin.png"
+                                    % (size, size))
+                with open(icon, "rb") as reader:
+                    header = reader.read(26)
+                self.assertEqual(header[:8], b"\x89PNG\r\n\x1a\n")
+                # Width, height, 8 bits per channel and colour type 6, RGB with alpha.
+                self.assertEqual(struct.unpack(">IIBB", header[16:26]), (size, size, 8, 6))
+                # The cube fills the icon to 45 % of its width from the centre:
+                # its corner transparent, its centre and its top face opaque.
+                alphas = run("convert", icon, "-format",
+                             "%%[fx:p{0,0}.a] %%[fx:p{%d,%d}.a] %%[fx:p{%d,%d}.a]"
+                             % (size // 2, size // 2, size // 2, size // 5), "info:")
+                self.assertEqual(alphas, "0 1 1", "corner, centre and top face")
 
     def test_metainfo_is_valid_and_finds_its_desktop_entry(self):
         # validate-tree also pairs the metainfo with the desktop file it launches.
@@ -347,8 +358,20 @@ class InstalledProgramChecks:
         self.assertIn("invalid.pelvarin.pelvarin.metainfo.xml", result.stdout)
         self.assertNotRegex(result.stdout, r"(?m)^\s*[EW]: ")
 
+    def test_metainfo_names_its_developer_its_keyboard_control_and_its_keys(self):
+        component = xml.etree.ElementTree.parse(os.path.join(
+            self.prefix, "share/metainfo/invalid.pelvarin.pelvarin.metainfo.xml")).getroot()
+        self.assertTrue(component.findtext("developer_name", "").strip())
+        self.assertEqual([control.text for control in component.iterfind("supports/control")],
+                         ["keyboard"])
+        described = [" ".join(item.itertext()).split()
+                     for item in component.iterfind("description/ul/li")]
+        for key in ("Esc", "S", "R", "P"):
+            with self.subTest(key):
+                self.assertTrue(any(key in words for words in described), described)
+
     def test_manual_page_renders_without_warnings_and_names_every_message(self):
-        with gzip.open(os.path.join(self.prefix, "share/man/man6/pelvarin.6.gz")) as reader:
+        with gzip.open(os.path.join(self.prefix, "share/man/man1/pelvarin.1.gz")) as reader:
             page = reader.read()
         # Wide lines, so that no message is broken or hyphenated across two.
         result = subprocess.run(["groff", "-man", "-Tutf8", "-ww", "-rLL=2000n", "-P-cbou"],
@@ -431,12 +454,28 @@ class DebianPackage(InstalledProgramChecks, unittest.TestCase):
         architecture = run("dpkg", "--print-architecture").strip()
         self.assertEqual(os.path.basename(self.package), "pelvarin_1.0.0_%s.deb" % architecture)
         fields = {name: run("dpkg-deb", "--field", self.package, name).strip()
-                  for name in ("Package", "Version", "Section", "Maintainer", "Depends")}
+                  for name in ("Package", "Version", "Section", "Maintainer", "Depends",
+                               "Suggests")}
         self.assertEqual(fields["Package"], "pelvarin")
         self.assertEqual(fields["Version"], "1.0.0")
         self.assertEqual(fields["Section"], "graphics")
         self.assertRegex(fields["Maintainer"], r"^[^<]+ <[^>]+@[^>]+>$")
-        self.assertRegex(fields["Depends"], r"(^|, )libglfw3( |,|$)")
+        # Either of Debian's two builds of GLFW, from the same version on.
+        self.assertRegex(fields["Depends"],
+                         r"(^|, )libglfw3 \(>= ([^)]+)\) \| libglfw3-wayland \(>= \2\)(,|$)")
+        self.assertEqual(fields["Suggests"], "mesa-utils")
+
+    def test_apt_would_install_it_beside_either_build_of_glfw(self):
+        # apt's own resolver, simulating: the system is left as it is.
+        for glfw in ("libglfw3", "libglfw3-wayland"):
+            with self.subTest(glfw):
+                result = subprocess.run(
+                    ["apt-get", "install", "--simulate", "--no-install-recommends",
+                     "-o", "Debug::NoLocking=1", self.package, glfw],
+                    capture_output=True, text=True, timeout=300)
+                self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+                self.assertRegex(result.stdout, r"(?m)^Inst pelvarin ")
+                self.assertNotRegex(result.stdout, r"(?m)^Remv %s " % glfw)
 
     def test_lintian_finds_no_error_warning_or_missing_hardening(self):
         result = subprocess.run(["lintian", "-I", "--tag-display-limit", "0", self.package],
