@@ -2,6 +2,8 @@
 //  Draws the program's two pictures from plain geometry and writes them into
 //  the directory given: a brick wall (JPEG, no alpha) and an emblem on a
 //  transparent ground (PNG with alpha). Usage: draw_images OUTPUT_DIR
+//  The images target (draw_images.cmake) then lets jpegtran fit the JPEG's
+//  Huffman tables to its data, which changes no decoded pixel.
 #include <stb_image_write.h>
 
 #include <cstdio>
@@ -134,6 +136,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "could not write %s\n", wallPath.c_str());
         return 1;
     }
+    // Unfiltered rows at zlib's strongest level: smaller than the filters
+    // stb picks row by row, and the decoder has no filter to undo.
+    stbi_write_force_png_filter = 0;
+    stbi_write_png_compression_level = 9;
     if (!stbi_write_png(badgePath.c_str(), pictureSize, pictureSize, 4, badge.data(),
                         pictureSize * 4)) {
         std::fprintf(stderr, "could not write %s\n", badgePath.c_str());

@@ -1,5 +1,5 @@
 //  stb_image_write.cpp
-//  The only place stb_image_write is compiled: the picture and icon
-//  generators and the tests' fixture images all write through it.
+//  stb_image_write for the icon generator and the tests' fixture images; the
+//  program's pictures are written by stb_image_write_zlib.cpp's copy.
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>

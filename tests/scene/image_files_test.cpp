@@ -1,7 +1,8 @@
 //  image_files_test.cpp
 //  The repository's two pictures as the decoder sees them: the formats,
-//  channels and size the texture loader expects, and real transparency in
-//  the second one.
+//  channels and size the texture loader expects, the decoded pixels, and
+//  real transparency in the second one.
+#include <cstdint>
 #include <fstream>
 #include <string>
 
@@ -39,6 +40,40 @@ TEST(ImageFiles, AreTheFormatsChannelsAndSizeTheTexturesAreMadeFrom) {
         EXPECT_EQ(width, 256);
         EXPECT_EQ(height, 256);
     }
+}
+
+std::uint64_t fnv1a(const unsigned char* bytes, std::size_t count) {
+    std::uint64_t hash = 14695981039346656037u;
+    for (std::size_t i = 0; i < count; ++i) {
+        hash = (hash ^ bytes[i]) * 1099511628211u;
+    }
+    return hash;
+}
+
+// The files may be encoded anew, for size or decoding speed, but the
+// pictures the textures are made from stay these, to the byte.
+TEST(ImageFiles, DecodeToFixedPixels) {
+    const struct {
+        const char* name;
+        int channels;
+        std::uint64_t checksum;  // FNV-1a of the decoded rows, bottom row first
+    } cases[] = {{"image_icon1.jpg", 3, 0x68f78f4a89eb493a},
+                 {"image_icon2_w_transparency.png", 4, 0xf9a0524cff3b9093}};
+    stbi_set_flip_vertically_on_load(1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int width = 0, height = 0, channels = 0;
+        unsigned char* pixels =
+            stbi_load((resources + c.name).c_str(), &width, &height, &channels, c.channels);
+        if (pixels == nullptr) {
+            ADD_FAILURE() << stbi_failure_reason();
+            continue;
+        }
+        const std::size_t bytes = static_cast<std::size_t>(width) * height * c.channels;
+        EXPECT_EQ(fnv1a(pixels, bytes), c.checksum);
+        stbi_image_free(pixels);
+    }
+    stbi_set_flip_vertically_on_load(0);
 }
 
 TEST(ImageFiles, EmblemHasFullyTransparentAndFullyOpaquePixels) {
