@@ -103,6 +103,22 @@ def children_of(pid, timeout=10.0):
     raise AssertionError("the launcher started no program")
 
 
+def running(pid, timeout=10.0):
+    """Whether the process still runs after TIMEOUT: neither gone nor a
+    zombie, which is all an orphan whose new parent does not reap it leaves."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        try:
+            with open("/proc/%d/stat" % pid) as reader:
+                state = reader.read().rsplit(")", 1)[1].split()[0]
+        except FileNotFoundError:
+            return False
+        if state == "Z":
+            return False
+        time.sleep(0.05)
+    return True
+
+
 def scratch(test_case, prefix):
     path = tempfile.mkdtemp(prefix=prefix)
     test_case.addCleanup(shutil.rmtree, path, True)
@@ -120,7 +136,7 @@ class Desktop:
     hands them: a notify-send that shows it, one that fails as it does
     without a notification service, or none at all."""
 
-    LAUNCHER_TOOLS = ("cat", "dirname", "env", "readlink", "timeout")
+    LAUNCHER_TOOLS = ("cat", "env", "readlink", "setpriv", "sh", "timeout")
 
     def __init__(self, test_case, notify_send="shows"):
         self.bin = scratch(test_case, "pelvarin-path-")
@@ -214,6 +230,10 @@ class InstalledProgramChecks:
             ({"DISPLAY": ":65000"}, 'DISPLAY is ":65000"'),
             ({"WAYLAND_DISPLAY": "pelvarin-nowhere"},
              'DISPLAY is unset, WAYLAND_DISPLAY is "pelvarin-nowhere"'),
+            # Quoted as they are, backslashes and all: no escape may cut or split the line.
+            ({"DISPLAY": ":97\\c"}, 'DISPLAY is ":97\\c"'),
+            ({"DISPLAY": ":97\\n", "WAYLAND_DISPLAY": "\\0101\\t"},
+             'DISPLAY is ":97\\n", WAYLAND_DISPLAY is "\\0101\\t"'),
         )
         for displays, shown in cases:
             with self.subTest(displays=displays):
@@ -294,6 +314,15 @@ class InstalledProgramChecks:
             ("termination of the launcher", signal.SIGTERM, ("launcher",), -signal.SIGTERM),
             ("hangup of the launcher", signal.SIGHUP, ("launcher",), -signal.SIGHUP),
             ("the program aborting", signal.SIGABRT, ("program",), 128 + signal.SIGABRT),
+            ("the program killed, as by the OOM killer", signal.SIGKILL, ("program",),
+             -signal.SIGKILL),
+            # Caught by the launcher, which passes it on.
+            ("user signal 1 to the launcher", signal.SIGUSR1, ("launcher",), -signal.SIGUSR1),
+            ("user signal 2 to the launcher", signal.SIGUSR2, ("launcher",), -signal.SIGUSR2),
+            ("alarm to the launcher", signal.SIGALRM, ("launcher",), -signal.SIGALRM),
+            # Not to be caught: the program's parent-death signal ends it.
+            ("the launcher killed, as by timeout -s KILL", signal.SIGKILL, ("launcher",),
+             -signal.SIGKILL),
         )
         for name, number, receivers, status in cases:
             with self.subTest(name):
@@ -305,8 +334,36 @@ class InstalledProgramChecks:
                     os.kill(launcher if receiver == "launcher" else child, number)
                 returncode, _, stderr = program.wait()
                 self.assertEqual((returncode, stderr), (status, ""))
-                with self.assertRaises(ProcessLookupError, msg="the program outlived its launcher"):
-                    os.kill(child, 0)
+                self.assertFalse(running(child), "the program outlived its launcher")
+
+    def test_runs_its_own_program_from_a_folder_of_any_name(self):
+        # Where the trailing newlines are dropped from the name stands a tree
+        # whose program would end with 7; this tree's, without a display, with 255.
+        cases = (
+            ("ending in a newline", "pelvarin\n"),
+            ("ending in two newlines", "pelvarin\n\n"),
+            ("with backslash escapes and a newline inside", "pel\\cvar\nin\\n"),
+            ("with spaces, quotes, a glob and a leading dash", "-pel 'var' \"in\" *"),
+        )
+        folder = self.prefix
+        for name, new_name in cases:
+            with self.subTest(name):
+                renamed = os.path.join(os.path.dirname(self.prefix), new_name)
+                os.rename(folder, renamed)
+                folder = renamed
+                stripped = renamed.rstrip("\n")
+                if stripped != renamed:
+                    decoy = os.path.join(stripped, "libexec", "pelvarin", "pelvarin")
+                    os.makedirs(os.path.dirname(decoy), exist_ok=True)
+                    os.makedirs(os.path.join(stripped, "share", "pelvarin"), exist_ok=True)
+                    with open(decoy, "w") as writer:
+                        writer.write("#!/bin/sh\nexit 7\n")
+                    os.chmod(decoy, 0o755)
+                result = subprocess.run([os.path.join(renamed, "bin", "pelvarin")],
+                                        cwd=self.elsewhere, env=Desktop(self).env(),
+                                        capture_output=True, text=True, timeout=30)
+                self.assertEqual((result.returncode, result.stdout), (255, ""), result.stderr)
+                self.assertIn("pelvarin: start-up failed", result.stderr)
 
     def test_launcher_names_the_missing_part_in_one_line(self):
         for part in ("libexec/pelvarin/pelvarin", "share/pelvarin"):
