@@ -2,9 +2,10 @@
 refuses what it does not understand before it builds anything, scripts/run
 installs and builds the program alone, the minimal build works in a folder
 of its own and shows one line per phase, a build folder once configured
-without tests gets them back from its preset, and scripts/with-display
-leaves no server behind. The tests that build work on a scratch copy of the
-sources, never on the build running them."""
+without tests gets them back from its preset, configuring for 32-bit x86
+stops before any package is looked for unless its arithmetic is SSE2, and
+scripts/with-display leaves no server behind. The tests that build work on a
+scratch copy of the sources, never on the build running them."""
 
 import os
 import re
@@ -142,6 +143,39 @@ class TestBuildFolders(unittest.TestCase):
         again = run(["cmake", "--preset", "default"], copy)
         self.assertEqual(again.returncode, 0, again.stderr)
         self.assertEqual(cached(os.path.join(copy, "build"), "PELVARIN_BUILD_TESTS"), "ON")
+
+
+class TestConfigure(unittest.TestCase):
+    def test_32_bit_x86_stops_before_any_package_unless_its_arithmetic_is_sse2(self):
+        compilers = {"C": "i686-linux-gnu-gcc", "CXX": "i686-linux-gnu-g++"}
+        missing = [name for name in compilers.values() if shutil.which(name) is None]
+        self.assertEqual(missing, [], "scripts/install-deps installs g++-i686-linux-gnu")
+        build = tempfile.mkdtemp(prefix="pelvarin-i686-")
+        self.addCleanup(shutil.rmtree, build, True)
+        # One folder, configured again as a user would after each change of flags.
+        cases = (
+            ("the compiler's default, x87 arithmetic", "", True),
+            ("SSE2 arithmetic", "-msse2 -mfpmath=sse", False),
+            ("SSE2 instructions but x87 arithmetic", "-msse2", True),
+        )
+        for name, flags, stops in cases:
+            with self.subTest(name):
+                command = ["cmake", "-S", SOURCE_DIR, "-B", build]
+                for language, compiler in compilers.items():
+                    command += ["-DCMAKE_%s_COMPILER=%s" % (language, compiler),
+                                "-DCMAKE_%s_FLAGS=%s" % (language, flags)]
+                result = run(command, build)
+                if stops:
+                    self.assertNotEqual(result.returncode, 0)
+                    for part in ("SSE2", "-msse2 -mfpmath=sse", "CMAKE_C_FLAGS",
+                                 "CMAKE_CXX_FLAGS"):
+                        self.assertIn(part, result.stderr)
+                    self.assertNotIn("glfw3", result.stdout + result.stderr)
+                else:
+                    self.assertNotIn("SSE2", result.stderr)
+                    # No 32-bit GLFW need be installed: looking for it is enough.
+                    self.assertTrue(result.returncode == 0 or "glfw3" in result.stderr,
+                                    result.stderr)
 
 
 def end_any(pids):
