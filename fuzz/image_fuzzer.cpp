@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <initializer_list>
 
-#include "scene/image_file.h"
+#include "image/image_file.h"
 
 namespace {
 

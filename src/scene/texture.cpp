@@ -8,7 +8,7 @@
 
 #include <glad/gl.h>
 
-#include "scene/image_file.h"
+#include "image/image_file.h"
 
 const TextureSource textureSources[2] = {
     {"resources/image_icon1.jpg", GL_RGB, 3, "Failed to load texture 1"},

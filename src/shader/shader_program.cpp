@@ -10,7 +10,7 @@
 
 #include <glad/gl.h>
 
-#include "shader/data_file.h"
+#include "files/data_file.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "scene/image_file.h"
+#include "image/image_file.h"
 #include "support/scratch.h"
 
 namespace {

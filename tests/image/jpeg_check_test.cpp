@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "scene/jpeg_check.h"
+#include "image/jpeg_check.h"
 
 namespace {
 

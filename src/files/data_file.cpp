@@ -1,6 +1,6 @@
 //  data_file.cpp
 //  Reads one data file whole, in one open, refusing what is no regular file.
-#include "shader/data_file.h"
+#include "files/data_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

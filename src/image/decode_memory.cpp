@@ -1,6 +1,6 @@
 //  decode_memory.cpp
 //  The image decoder's allocator: cleared memory, and no more of it than allowed.
-#include "scene/decode_memory.h"
+#include "image/decode_memory.h"
 
 #include <cstddef>
 #include <cstdint>

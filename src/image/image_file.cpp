@@ -1,6 +1,6 @@
 //  image_file.cpp
 //  One image file read once and decoded from that one copy in memory.
-#include "scene/image_file.h"
+#include "image/image_file.h"
 
 #include <stb_image.h>
 
@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "scene/decode_memory.h"
-#include "scene/jpeg_check.h"
-#include "shader/data_file.h"
+#include "image/decode_memory.h"
+#include "image/jpeg_check.h"
+#include "files/data_file.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 //  The only place stb_image is compiled, with just the two decoders our
 //  images need: the other decoders of this version have known faults that
 //  crafted files reach.
-#include "scene/decode_memory.h"
+#include "image/decode_memory.h"
 
 #define STBI_MALLOC(size) decodeAllocate(size)
 #define STBI_REALLOC(pointer, size) decodeReallocate(pointer, size)

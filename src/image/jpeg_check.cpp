@@ -1,7 +1,7 @@
 //  jpeg_check.cpp
 //  Walks a JPEG's marker segments the way the decoder reads them, to find
 //  every Huffman table it would build, in the header and between scans.
-#include "scene/jpeg_check.h"
+#include "image/jpeg_check.h"
 
 namespace {
 
