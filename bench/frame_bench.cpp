@@ -23,25 +23,24 @@
 
 #include <glad/gl.h>
 
+#include "bench_start.h"
 #include "frame_views.h"
 #include "median.h"
-#include "program_start.h"
 #include "start_process.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;
 
 int runLoop(const View& view, int frames) {
-    GLFWwindow* window = openBenchWindow();
+    GLFWwindow* window = startBench(view.scene);
     if (window == nullptr) {
         return 1;
     }
-    startProgram(window, view.scene);
     selectView(view);
     for (int frame = 0; frame < frames; ++frame) {
         drawFrame(window, view, frame);
     }
-    closeProgram(view.scene);
+    closeBench(view.scene);
     return 0;
 }
 
@@ -77,11 +76,10 @@ void printStarts(int starts, int framesPerView) {
 // Views are interleaved round by round, so a change in the machine's speed
 // during the run falls on all of them alike.
 int runReport(int frames, int rounds, int starts) {
-    GLFWwindow* window = openBenchWindow();
+    GLFWwindow* window = startBench(true);
     if (window == nullptr) {
         return 1;
     }
-    startProgram(window, true);
     std::printf("800 x 600, %s, LP_NUM_THREADS=%s\n",
                 reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
                 std::getenv("LP_NUM_THREADS"));
@@ -107,7 +105,7 @@ int runReport(int frames, int rounds, int starts) {
             }
         }
     }
-    closeProgram(true);
+    closeBench(true);
 
     std::printf("%-18s %10s %8s\n", "view", "median ms", "/ bare");
     const double bare = median(milliseconds[0]);

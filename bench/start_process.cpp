@@ -11,8 +11,8 @@
 #include <ctime>
 #include <string>
 
+#include "bench_start.h"
 #include "frame_views.h"
-#include "program_start.h"
 
 namespace {
 long long monotonicNanoseconds() {
@@ -25,11 +25,10 @@ long long monotonicNanoseconds() {
 // The first frame is the program's own first frame (quads, type 1); the rest
 // visit every view a user can reach, so the peak covers all of them.
 int runStartProcess(bool withScene, long long startNanoseconds, int framesPerView) {
-    GLFWwindow* window = openBenchWindow();
+    GLFWwindow* window = startBench(withScene);
     if (window == nullptr) {
         return 1;
     }
-    startProgram(window, withScene);
     const View& first = withScene ? sceneViews[0] : bareView;
     selectView(first);
     drawFrame(window, first, 0);
@@ -45,7 +44,7 @@ int runStartProcess(bool withScene, long long startNanoseconds, int framesPerVie
     }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    closeProgram(withScene);
+    closeBench(withScene);
     std::printf("first-frame-ns %lld peak-rss-kib %ld\n", firstFrame, usage.ru_maxrss);
     return 0;
 }

@@ -18,7 +18,7 @@
 
 #include "app/frame_loop.h"
 #include "app/interaction.h"
-#include "app/scene_operations.h"
+#include "app/program_start.h"
 #include "app/window_settings.h"
 #include "support/fixture_images.h"
 #include "support/gl_context.h"
@@ -82,11 +82,12 @@ protected:
     static void SetUpTestSuite() {
         // The program finds its four data files relative to the working directory.
         std::filesystem::current_path(PELVARIN_SOURCE_DIR);
-        startupOutput = captureStdout(createScene);
-        glClearColor(clearColour.red, clearColour.green, clearColour.blue, clearColour.alpha);
+        startupOutput = captureStdout([] { startProgram(testWindow()); });
     }
+    // The program's own shutdown; the test binary's end then finds GLFW
+    // terminated already.
     static void TearDownTestSuite() {
-        releaseScene();
+        closeProgram();
         interaction = InteractionState{};
     }
     void TearDown() override {
@@ -98,8 +99,9 @@ std::string Scene::startupOutput;
 
 }  // namespace
 
-TEST_F(Scene, CreatesSilently) {
-    EXPECT_EQ(startupOutput, "");
+TEST_F(Scene, StartsWithTheVersionLineAloneAndCreatesTheSceneSilently) {
+    EXPECT_EQ(startupOutput, reinterpret_cast<const char*>(glGetString(GL_VERSION)) +
+                                 std::string("\n"));
 }
 
 TEST_F(Scene, ObjectZeroAtClockZeroCoversThePredictedSquare) {

@@ -1,0 +1,34 @@
+//  bench_start.cpp
+//  The program's own start-up and shutdown, with or without its scene.
+#include "bench_start.h"
+
+#include <cstdio>
+
+#include <GLFW/glfw3.h>
+
+#include "app/frame_loop.h"
+#include "app/program_start.h"
+#include "app/program_window.h"
+
+GLFWwindow* startBench(bool withScene) {
+    const ProgramWindow started = openProgramWindow(WindowVisibility::shown);
+    if (started.failure != StartUpFailure::none) {
+        std::fprintf(stderr, "%s\n", describeStartUpFailure(started.failure));
+        return nullptr;
+    }
+    if (withScene) {
+        startProgram(started.window);
+    } else {
+        printVersionLine();
+        prepareFrameLoop(started.window);
+    }
+    return started.window;
+}
+
+void closeBench(bool withScene) {
+    if (withScene) {
+        closeProgram();
+    } else {
+        glfwTerminate();
+    }
+}

@@ -1,0 +1,16 @@
+//  program_start.h
+//  The program's start once its window is open, and its shutdown: the one
+//  sequence the program, the scene tests and the frame benchmark all run.
+#pragma once
+
+struct GLFWwindow;
+
+// The driver's version string and a newline on standard output, flushed.
+void printVersionLine();
+
+// The version line, the scene, then the clear colour and the key callback,
+// in that order; the scene reports its own failures.
+void startProgram(GLFWwindow* window);
+
+// The scene's meshes released, then GLFW terminated, which destroys the window.
+void closeProgram();
