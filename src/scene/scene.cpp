@@ -15,6 +15,7 @@
 #include "scene/mesh.h"
 #include "scene/object_motion.h"
 #include "scene/object_table.h"
+#include "scene/scene_clock.h"
 #include "scene/texture.h"
 #include "shader/shader_program.h"
 
@@ -31,6 +32,8 @@ CubeMesh cube;
 SceneTextures textures;
 
 }  // namespace
+
+double (*sceneClock)() = glfwGetTime;
 
 void createScene() {
     program.emplace(vertexShaderPath, fragmentShaderPath);
@@ -64,9 +67,9 @@ void drawScene() {
     const int indexCount = cubes ? CubeMesh::indexCount : QuadMesh::indexCount;
 
     for (std::size_t i = 0; i < objectCount; ++i) {
-        // The clock is read afresh per object, as the picture was designed;
+        // Read afresh for every object, so each is drawn at its own moment;
         // the angle follows the clock alone, never the frame count.
-        uploadMatrix(modelLocation, objectModel(i, glfwGetTime()));
+        uploadMatrix(modelLocation, objectModel(i, sceneClock()));
         glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr);
     }
 }

@@ -1,7 +1,7 @@
 //  held_clock.h
-//  GLFW's clock held at a time the test sets, in the binaries that link held_clock.cpp.
+//  The scene's clock held at a time the test sets.
 #pragma once
 
-// Every glfwGetTime from now on returns these seconds, so all ten objects of
-// a frame are drawn at the same time.
+// The scene's every read of its clock returns these seconds until the next
+// call, so all ten objects of a frame are drawn at the same time.
 void holdClock(double seconds);
