@@ -74,3 +74,48 @@ show_percentages() {
     done
     printf '\n' >&2
 }
+
+# The machine's own archive as source-list lines of TYPE (deb or deb-src).
+source_entries() {
+    local type=$1 list sources
+    shopt -s nullglob
+    for list in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+        [ -f "$list" ] && sed -n "s/^[[:space:]]*deb[[:space:]]/$type /p" "$list"
+    done
+    # deb822 stanzas; an inline key (indented continuation lines) is left to apt's default keyrings.
+    for sources in /etc/apt/sources.list.d/*.sources; do
+        awk -v RS= -F'\n' -v type="$type" '{
+            delete field
+            for (i = 1; i <= NF; i++) {
+                if ($i ~ /^[#[:space:]]/ || index($i, ":") == 0) continue
+                key = tolower(substr($i, 1, index($i, ":") - 1))
+                value = substr($i, index($i, ":") + 1)
+                gsub(/^[[:space:]]+|[[:space:]]+$/, "", value)
+                field[key] = value
+            }
+            if (field["types"] !~ /(^| )deb( |$)/ || tolower(field["enabled"]) == "no") next
+            options = field["signed-by"] ~ /^\// ? " [signed-by=" field["signed-by"] "]" : ""
+            n = split(field["uris"], uris, " ")
+            m = split(field["suites"], suites, " ")
+            for (u = 1; u <= n; u++) for (s = 1; s <= m; s++)
+                print type options " " uris[u] " " suites[s] " " field["components"]
+        }' "$sources"
+    done
+}
+
+# Sets `apt` to an apt-get command with a state of its own in DIR: the
+# machine's archive as a source list of TYPE, packages of ARCHITECTURE, and
+# no packages installed, so that it resolves every dependency and leaves the
+# system's apt configuration and lists alone. Updates its lists.
+private_apt() {
+    local dir=$1 type=$2 architecture=$3
+    mkdir -p "$dir/lists/partial" "$dir/cache/archives/partial"
+    source_entries "$type" >"$dir/sources.list"
+    : >"$dir/status"
+    apt=(apt-get -qq -o Dir::Etc::SourceList="$dir/sources.list" -o Dir::Etc::SourceParts=-
+         -o Dir::State::Lists="$dir/lists" -o Dir::State::status="$dir/status"
+         -o Dir::Cache="$dir/cache" -o APT::Architecture="$architecture"
+         -o APT::Architectures="$architecture" -o pkgCacheGen::Essential=none
+         -o APT::Sandbox::User="$(id -un)" -o Acquire::Languages=none)
+    quietly "${apt[@]}" update
+}

@@ -3,6 +3,7 @@ working directory on a display of its own, found by its window, sent real
 key events from xdotool and photographed with ImageMagick."""
 
 import os
+import shlex
 import shutil
 import struct
 import subprocess
@@ -17,6 +18,8 @@ from processes import STARTUP_TIMEOUT, start
 
 BINARY = os.environ.get("PELVARIN_BINARY", "")
 SOURCE_DIR = os.environ.get("PELVARIN_SOURCE_DIR", "")
+# The command that runs a binary of a cross build, such as qemu-aarch64 -L SYSROOT.
+EMULATOR = shlex.split(os.environ.get("PELVARIN_EMULATOR", ""))
 DATA_FILES = (
     "Pelvarin_shader.vs",
     "Pelvarin_shader.fs",
@@ -54,8 +57,10 @@ class RunningProgram:
             self.frame_file = tempfile.NamedTemporaryFile(prefix="pelvarin-frames-")
             env = {**env, **preload(" ".join(filter(None, (env.get("LD_PRELOAD"), frame_counter))),
                                     PELVARIN_FRAME_COUNT_FILE=self.frame_file.name)}
+        if command is None:
+            command, env = emulated([BINARY], env)
         try:
-            self.process = start(command or [BINARY], cwd=cwd, env=display.env(**env),
+            self.process = start(command, cwd=cwd, env=display.env(**env),
                                  stdin=subprocess.DEVNULL, stdout=stdout,
                                  stderr=self.stderr)
         except BaseException:
@@ -228,6 +233,16 @@ class RunningProgram:
             if file is not None:
                 file.close()
 
+
+def emulated(command, env):
+    """The command and environment that run a binary of the build: under the
+    cross build's emulator, which takes the preloads for its guest, as in the
+    host's environment they would be preloaded into the emulator itself."""
+    if not EMULATOR:
+        return command, env
+    env = dict(env)
+    guest = ["-E", "LD_PRELOAD=" + env.pop("LD_PRELOAD")] if env.get("LD_PRELOAD") else []
+    return EMULATOR + guest + command, env
 
 
 def copy_data_files(workdir):

@@ -1,0 +1,51 @@
+"""The cross-built program, the real binary of another architecture, under
+its emulator (qemu-user) on a virtual X server of its own, with real key
+events: its window and version line, S, Esc and a missing image."""
+
+import os
+import re
+import unittest
+
+from harness import ProgramTestCase, frozen_clock
+
+VERSION_LINE = re.compile(r"(\d+)\.(\d+) \(Core Profile\) Mesa \S+\n")
+
+
+class Emulated(ProgramTestCase):
+    def version_line(self, stdout):
+        """The version line that starts the output, of a 3.3 core context at least."""
+        match = VERSION_LINE.match(stdout)
+        self.assertIsNotNone(match, stdout)
+        self.assertGreaterEqual((int(match[1]), int(match[2])), (3, 3), match[0])
+        return match[0]
+
+    def test_window_version_line_and_escape(self):
+        program = self.start_with_window()
+        self.assertEqual(program.title(), "Pelvarin")
+        self.assertEqual(program.geometry(), (800, 600))
+        status, stdout, _ = program.quit()
+        self.assertEqual((status, stdout), (0, self.version_line(stdout)))
+
+    def test_s_switches_to_cubes_and_back(self):
+        # At a stopped clock the cubes are another picture, and the squares
+        # come back pixel for pixel.
+        program = self.start_with_window(env=frozen_clock(1.0))
+        quads = program.drawn()
+        program.key("s")
+        cubes = program.drawn()
+        program.key("s")
+        quads_again = program.drawn()
+        self.assertGreater(cubes.difference(quads), 0.05)
+        self.assertEqual(quads_again.rgb, quads.rgb)
+        self.assertEqual(program.quit()[0], 0)
+
+    def test_missing_image_prints_exactly_its_message(self):
+        os.remove(os.path.join(self.workdir, "resources", "image_icon1.jpg"))
+        program = self.start_with_window()
+        status, stdout, _ = program.quit()
+        self.assertEqual((status, stdout),
+                         (0, self.version_line(stdout) + "Failed to load texture 1\n"))
+
+
+if __name__ == "__main__":
+    unittest.main()
