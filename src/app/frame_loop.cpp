@@ -5,6 +5,7 @@
 #include <GLFW/glfw3.h>
 #include <glad/gl.h>
 
+#include "app/compositor_loss.h"
 #include "app/interaction.h"
 #include "app/scene_operations.h"
 #include "app/window_settings.h"
@@ -21,11 +22,14 @@ void renderFrame() {
 }
 
 void runFrameLoop(GLFWwindow* window) {
+    watchCompositor();
     // The close flag is tested before every frame, the first included, so a
     // close asked for during polling ends the loop after the current frame.
     while (!glfwWindowShouldClose(window)) {
         renderFrame();
         glfwSwapBuffers(window);
+        // Before polling: GLFW's Wayland backend would spin inside it for ever.
+        endIfCompositorLost();
         glfwPollEvents();
     }
 }

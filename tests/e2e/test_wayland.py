@@ -6,6 +6,7 @@ is checked here too. Runs only on the Wayland platform of the test command,
 which unpacks that GLFW."""
 
 import os
+import signal
 import subprocess
 import unittest
 
@@ -85,6 +86,29 @@ class OnWayland(ProgramTestCase):
         status, stdout, stderr = program.quit()
         self.assertEqual((status, stdout), (0, driver_version(self.display) + "\n"))
         self.assertRegex(stderr, r'-> xdg_toplevel@\d+\.set_title\("Pelvarin"\)')
+
+
+    def test_ends_with_status_1_once_its_compositor_is_gone(self):
+        # As Xlib ends the program once its X server has gone. A headless
+        # weston sends no frame callbacks, so the program waits in its second
+        # swap, and GLFW's Wayland backend alone then spins for ever in its
+        # next poll; a weston that shows frames leaves the program drawing.
+        cases = (
+            ("a weston drawing frames, terminated", True, signal.SIGTERM),
+            ("a weston drawing frames, killed", True, signal.SIGKILL),
+            ("a headless weston, terminated", False, signal.SIGTERM),
+            ("a headless weston, killed", False, signal.SIGKILL),
+        )
+        for name, shown, number in cases:
+            with self.subTest(name):
+                weston = Weston(self.display, OUTPUT_SIZE) if shown else Weston()
+                self.addCleanup(weston.close)
+                program = self.start(env={**weston.variables, "LD_LIBRARY_PATH": WAYLAND_GLFW})
+                program.settle(10 if shown else 1)
+                weston.process.send_signal(number)
+                status, stdout, stderr = program.wait(timeout=10)
+                self.assertEqual((status, stdout, stderr),
+                                 (1, driver_version(self.display) + "\n", ""))
 
 
 class HeadlessWeston(unittest.TestCase):
