@@ -8,25 +8,29 @@ import os
 import re
 import struct
 import subprocess
+import tempfile
 import threading
 import time
 import unittest
 import zlib
-from concurrent.futures import ThreadPoolExecutor
+from collections import namedtuple
 
 import jpeg_writer
-from bad_input import FRAGMENT, IMAGE1, IMAGE2, VERTEX, check_cases, display_facts, run_case
-from harness import driver_version, frozen_clock, run_tool
+from harness import SOURCE_DIR, VirtualDisplay, driver_version, frozen_clock, helper, run_tool
+from harness.bad_input import (FRAGMENT, IMAGE1, IMAGE2, VERTEX, Case, check_cases, file_bytes,
+                               run_side_by_side)
 
 FILE_LEAD = "ERROR::SHADER::FILE_NOT_SUCCESSFULLY_READ: "
 # A file that cannot be opened keeps the stream library's text.
 NOT_OPENED = "basic_ios::clear: iostream error"
 SEPARATOR = " -- --------------------------------------------------- -- \n"
-# Mesa's logs for an empty source and for linking a shader that did not compile.
-EMPTY_SOURCE_LOG = "0:1(1): error: syntax error, unexpected end of file\n"
-UNCOMPILED_LOG = "error: linking with uncompiled/unspecialized shader"
-ANY_COMPILE_LOG = re.compile(r"(?:0:\d+\(\d+\): (?:preprocessor )?error: [^\n]*\n)+")
-END_OF_FILE_LOG = re.compile(r"0:\d+\(\d+\): error: syntax error, unexpected end of file[^\n]*\n")
+# The program reads each log into a buffer of 1024 characters, its end included.
+LOG_CAPACITY = 1023
+LEADS = {"VERTEX": "ERROR::SHADER_COMPILATION_ERROR", "FRAGMENT": "ERROR::SHADER_COMPILATION_ERROR",
+         "PROGRAM": "ERROR::PROGRAM_LINKING_ERROR"}
+
+# One step of building a program from two sources, as the driver did it.
+Step = namedtuple("Step", "kind succeeded log")
 
 OWN_VERTEX = b"""#version 330 core
 layout (location = 0) in vec3 position;
@@ -56,23 +60,59 @@ void main()
 """
 
 
-def build(kind, log):
-    """One build-error message: its lead line, the driver's log, the separator."""
-    lead = ("ERROR::PROGRAM_LINKING_ERROR" if kind == "PROGRAM"
-            else "ERROR::SHADER_COMPILATION_ERROR")
-    return ["%s of type: %s\n" % (lead, kind), log, "\n" + SEPARATOR]
+def driver_steps(display, vertex, fragment):
+    """What the driver says, in a context of its own on the display, when it
+    compiles the two sources and links them (tests/e2e/driver_logs.c)."""
+    with tempfile.TemporaryDirectory(prefix="pelvarin-sources-") as folder:
+        paths = [os.path.join(folder, name) for name in ("vertex", "fragment")]
+        for path, source in zip(paths, (vertex, fragment)):
+            with open(path, "wb") as file:
+                file.write(source)
+        out = subprocess.run([helper("driver_logs"), *paths], env=display.env(), check=True,
+                             capture_output=True, timeout=120).stdout
+    steps = []
+    for _ in range(3):
+        line, out = out.split(b"\n", 1)
+        kind, succeeded, length = line.decode().split()
+        steps.append(Step(kind, succeeded != "0", out[:int(length)]))
+        out = out[int(length):]
+    return steps
 
 
-def compile_failure(path, log):
-    return build("VERTEX" if path == VERTEX else "FRAGMENT", log) + build("PROGRAM", UNCOMPILED_LOG)
+def build_messages(steps):
+    """The program's message for every step that failed: its lead line, the
+    driver's log as far as the program's buffer holds it, the separator."""
+    messages = []
+    for step in steps:
+        if not step.succeeded:
+            log = step.log[:LOG_CAPACITY].decode("utf-8", "replace")
+            messages += ["%s of type: %s\n" % (LEADS[step.kind], step.kind), log,
+                         "\n" + SEPARATOR]
+    return messages
 
 
-def unread(failure):
-    """The file message, then both shaders built from empty sources."""
-    return ([FILE_LEAD + failure + "\n"] + build("VERTEX", EMPTY_SOURCE_LOG)
-            + build("FRAGMENT", EMPTY_SOURCE_LOG)
-            # Mesa notes each shader that did not compile.
-            + build("PROGRAM", UNCOMPILED_LOG * 2))
+class ShaderBuild:
+    """The driver's messages for the shader pair a row puts in place: the
+    files it names, the sources as they are for the rest."""
+
+    def __init__(self, display):
+        self.display = display
+
+    def steps(self, files):
+        sources = []
+        for path in (VERTEX, FRAGMENT):
+            with open(os.path.join(SOURCE_DIR, path), "rb") as file:
+                original = file.read()
+            sources.append(file_bytes(path, files.get(path, original), original))
+        return driver_steps(self.display, *sources)
+
+    def failure(self, files):
+        return build_messages(self.steps(files))
+
+    def unread(self, failure):
+        """The file message, then both shaders built from empty sources."""
+        return ([FILE_LEAD + failure + "\n"]
+                + build_messages(driver_steps(self.display, b"", b"")))
 
 
 def png(width, height, colour_type, depth=8, rows=None, palette=None, compressed=None):
@@ -104,7 +144,7 @@ def long_log_fragment():
     return OWN_FRAGMENT.replace(b"}\n", uses + b"}\n")
 
 
-def data_file_cases():
+def data_file_cases(shaders):
     cases = []
     for path in (VERTEX, FRAGMENT, IMAGE1, IMAGE2):
         if path in (IMAGE1, IMAGE2):
@@ -113,21 +153,21 @@ def data_file_cases():
                                                  "truncated")}
             broken.update({kind: message for kind in ("FIFO", "socket", "/dev/zero")})
         else:
-            broken = {"missing": unread(NOT_OPENED),
-                      "empty": compile_failure(path, EMPTY_SOURCE_LOG),
-                      "directory": unread("not a regular file"),
-                      "random": compile_failure(path, ANY_COMPILE_LOG),
-                      "truncated": compile_failure(path, END_OF_FILE_LOG),
+            broken = {"missing": shaders.unread(NOT_OPENED),
+                      "empty": shaders.failure({path: "empty"}),
+                      "directory": shaders.unread("not a regular file"),
+                      "random": shaders.failure({path: "random"}),
+                      "truncated": shaders.failure({path: "truncated"}),
                       # Opening a FIFO with no writer must not wait for one.
-                      "FIFO": unread("not a regular file"),
+                      "FIFO": shaders.unread("not a regular file"),
                       # A socket cannot be opened at all.
-                      "socket": unread(NOT_OPENED),
-                      "/dev/zero": unread("not a regular file"),
-                      "/dev/urandom": unread("not a regular file"),
+                      "socket": shaders.unread(NOT_OPENED),
+                      "/dev/zero": shaders.unread("not a regular file"),
+                      "/dev/urandom": shaders.unread("not a regular file"),
                       # Reading the start of one's own address space fails.
-                      "/proc/self/mem": unread("read error")}
+                      "/proc/self/mem": shaders.unread("read error")}
         for kind, expected in broken.items():
-            cases.append(("%s %s" % (kind, path), {path: kind}, expected))
+            cases.append(Case("%s %s" % (kind, path), {path: kind}, expected))
     return cases
 
 
@@ -137,61 +177,61 @@ def image_cases(max_size):
     too_wide = png(max_size + 1, 1, 2)
     fail1, fail2 = ["Failed to load texture 1\n"], ["Failed to load texture 2\n"]
     return [
-        ("1x1 images", {IMAGE1: magick("-size", "1x1", "xc:#c08040", "jpg:-"),
-                        IMAGE2: png(1, 1, 6)}, []),
-        ("odd widths", {IMAGE1: magick("-size", "333x77", "gradient:red-blue", "jpg:-"),
-                        IMAGE2: png(333, 77, 6)}, []),
-        ("grey-scale", {IMAGE1: magick("-size", "64x48", "gradient:", "-colorspace", "Gray",
-                                       "jpg:-"), IMAGE2: png(31, 17, 0)}, []),
-        ("progressive JPEG", {IMAGE1: magick("-size", "96x64", "plasma:fractal", "-seed", "1",
-                                             "-interlace", "JPEG", "jpg:-")}, []),
-        ("16-bit PNGs", {IMAGE1: png(5, 3, 2, 16), IMAGE2: png(7, 2, 6, 16)}, []),
-        ("first with alpha, second without", {IMAGE1: png(9, 9, 6), IMAGE2: png(9, 9, 2)}, []),
-        ("grey with alpha second", {IMAGE2: png(10, 6, 4)}, []),
-        ("wider than the driver allows", {IMAGE1: too_wide, IMAGE2: too_wide}, fail1 + fail2),
-        ("header claims 32768 x 16384", {IMAGE1: enormous, IMAGE2: enormous}, fail1 + fail2),
+        Case("1x1 images", {IMAGE1: magick("-size", "1x1", "xc:#c08040", "jpg:-"),
+                            IMAGE2: png(1, 1, 6)}, []),
+        Case("odd widths", {IMAGE1: magick("-size", "333x77", "gradient:red-blue", "jpg:-"),
+                            IMAGE2: png(333, 77, 6)}, []),
+        Case("grey-scale", {IMAGE1: magick("-size", "64x48", "gradient:", "-colorspace", "Gray",
+                                           "jpg:-"), IMAGE2: png(31, 17, 0)}, []),
+        Case("progressive JPEG", {IMAGE1: magick("-size", "96x64", "plasma:fractal", "-seed", "1",
+                                                 "-interlace", "JPEG", "jpg:-")}, []),
+        Case("16-bit PNGs", {IMAGE1: png(5, 3, 2, 16), IMAGE2: png(7, 2, 6, 16)}, []),
+        Case("first with alpha, second without", {IMAGE1: png(9, 9, 6), IMAGE2: png(9, 9, 2)}, []),
+        Case("grey with alpha second", {IMAGE2: png(10, 6, 4)}, []),
+        Case("wider than the driver allows", {IMAGE1: too_wide, IMAGE2: too_wide}, fail1 + fail2),
+        Case("header claims 32768 x 16384", {IMAGE1: enormous, IMAGE2: enormous}, fail1 + fail2),
         # Within the size limit: the first has no pixel data to decode, the
         # second would need more bytes at 16 bits x 4 channels than an int holds.
-        ("16-bit headers at the size limit", {IMAGE1: huge_within_limit,
-                                              IMAGE2: huge_within_limit}, fail1 + fail2),
-        ("GIF and BMP", {IMAGE1: magick("-size", "8x8", "xc:red", "gif:-"),
-                         IMAGE2: magick("-size", "8x8", "xc:blue", "bmp:-")}, fail1 + fail2),
+        Case("16-bit headers at the size limit",
+             {IMAGE1: huge_within_limit, IMAGE2: huge_within_limit}, fail1 + fail2),
+        Case("GIF and BMP", {IMAGE1: magick("-size", "8x8", "xc:red", "gif:-"),
+                             IMAGE2: magick("-size", "8x8", "xc:blue", "bmp:-")}, fail1 + fail2),
         # Found by fuzzing the image path: a Huffman table of more than 256
         # codes, which the decoder would write past its arrays, refused before
         # decoding; and entropy data that drives the decoder's bit count below
         # zero, which it survives with nothing to show; and a PNG whose first
         # image-data chunk is empty.
-        ("JPEG with an overfull Huffman table", {IMAGE1: regression("jpeg_huffman_counts_over_256.jpg"),
-                                                 IMAGE2: regression("jpeg_huffman_counts_over_256.jpg")},
-         fail1 + fail2),
-        ("JPEG whose bit count falls below zero", {IMAGE1: regression("jpeg_code_bits_below_zero.jpg"),
-                                                   IMAGE2: regression("jpeg_code_bits_below_zero.jpg")},
-         fail1 + fail2),
+        Case("JPEG with an overfull Huffman table",
+             {IMAGE1: regression("jpeg_huffman_counts_over_256.jpg"),
+              IMAGE2: regression("jpeg_huffman_counts_over_256.jpg")}, fail1 + fail2),
+        Case("JPEG whose bit count falls below zero",
+             {IMAGE1: regression("jpeg_code_bits_below_zero.jpg"),
+              IMAGE2: regression("jpeg_code_bits_below_zero.jpg")}, fail1 + fail2),
         # A scan that decodes with Huffman tables the file never defined: the
         # decoder's tables start cleared, so it decodes zeros and loads.
-        ("JPEG scan with undefined Huffman tables",
-         {IMAGE1: regression("jpeg_undefined_huffman_tables.jpg"),
-          IMAGE2: regression("jpeg_undefined_huffman_tables.jpg")}, []),
+        Case("JPEG scan with undefined Huffman tables",
+             {IMAGE1: regression("jpeg_undefined_huffman_tables.jpg"),
+              IMAGE2: regression("jpeg_undefined_huffman_tables.jpg")}, []),
         # Phones append videos or maker data after the end-of-image marker;
         # these bytes would look like a Huffman table of 4,080 codes.
-        ("JPEG with bytes after its end",
-         {IMAGE1: magick("-size", "40x30", "plasma:fractal", "-seed", "2", "jpg:-")
-          + b"\xff\xc4\x01\x20\x00" + b"\xff" * 16 + bytes(64)}, []),
-        ("JPEGs whose DC sums run past the int range",
-         {IMAGE1: DC_SUM_PAST_INT_RANGE, IMAGE2: DC_PRODUCT_PAST_INT_RANGE}, []),
-        ("palette PNG indexing past its palette", {IMAGE2: PALETTE_OVERRUN}, []),
+        Case("JPEG with bytes after its end",
+             {IMAGE1: magick("-size", "40x30", "plasma:fractal", "-seed", "2", "jpg:-")
+              + b"\xff\xc4\x01\x20\x00" + b"\xff" * 16 + bytes(64)}, []),
+        Case("JPEGs whose DC sums run past the int range",
+             {IMAGE1: DC_SUM_PAST_INT_RANGE, IMAGE2: DC_PRODUCT_PAST_INT_RANGE}, []),
+        Case("palette PNG indexing past its palette", {IMAGE2: PALETTE_OVERRUN}, []),
         # A 1 x 1 picture whose image data inflates to 1 GiB.
-        ("decompression bomb", {IMAGE2: png(1, 1, 6, compressed=inflating_to(1 << 30))}, fail2,
-         {"max_rss_mib": 300}),
+        Case("decompression bomb", {IMAGE2: png(1, 1, 6, compressed=inflating_to(1 << 30))},
+             fail2, max_rss_mib=300),
         # The program opens each image once, so what a FIFO serves to later
         # opens never reaches the decoder; and a FIFO is no regular file.
-        ("image swapped between opens", {IMAGE2: SwappingFifo}, fail2),
-        # What MemorySanitizer once stopped on: a false report, as the bytes
-        # were copied by the C++ library, which it does not see into.
-        ("a single byte", {IMAGE1: b"\xff", IMAGE2: b"\x00"}, fail1 + fail2),
-        ("PNG with an empty first image-data chunk",
-         {IMAGE1: regression("png_empty_first_image_data.png"),
-          IMAGE2: regression("png_empty_first_image_data.png")}, fail1 + fail2),
+        Case("image swapped between opens", {IMAGE2: SwappingFifo}, fail2),
+        # Bytes the C++ library copied, which MemorySanitizer does not see
+        # into, must not make it report an uninitialised read.
+        Case("a single byte", {IMAGE1: b"\xff", IMAGE2: b"\x00"}, fail1 + fail2),
+        Case("PNG with an empty first image-data chunk",
+             {IMAGE1: regression("png_empty_first_image_data.png"),
+              IMAGE2: regression("png_empty_first_image_data.png")}, fail1 + fail2),
     ]
 
 
@@ -257,7 +297,7 @@ def regression(name):
         return file.read()
 
 
-def shader_cases():
+def shader_cases(shaders):
     nul_cut = OWN_VERTEX + b"\0 this is no GLSL at all {"
     link = OWN_VERTEX.replace(b"void main()", b"vec4 wobble(vec4 p);\nvoid main()").replace(
         b"gl_Position = projection", b"gl_Position = wobble(projection").replace(
@@ -265,23 +305,25 @@ def shader_cases():
     broken = OWN_FRAGMENT.replace(b"float(renderingType) * 0.1", b"missingName")
     line = b"// the same comment again and again, to make a long file\n"
     near_limit = OWN_VERTEX + line * ((4 << 20) // len(line) - 10)
+    long_log = {VERTEX: OWN_VERTEX, FRAGMENT: long_log_fragment()}
+    if len(shaders.steps(long_log)[1].log) <= LOG_CAPACITY:
+        raise AssertionError("the driver's log of the long-log fragment fits the program's buffer")
     return [
-        ("own shader pair", {VERTEX: OWN_VERTEX, FRAGMENT: OWN_FRAGMENT}, []),
-        ("no newline at the end", {VERTEX: OWN_VERTEX.rstrip(), FRAGMENT: OWN_FRAGMENT.rstrip()},
-         []),
-        ("compile error", {VERTEX: OWN_VERTEX, FRAGMENT: broken},
-         compile_failure(FRAGMENT, "0:10(18): error: `missingName' undeclared\n")),
-        ("link error", {VERTEX: link, FRAGMENT: OWN_FRAGMENT},
-         build("PROGRAM", "error: unresolved reference to function `wobble'\n")),
+        Case("own shader pair", {VERTEX: OWN_VERTEX, FRAGMENT: OWN_FRAGMENT}, []),
+        Case("no newline at the end",
+             {VERTEX: OWN_VERTEX.rstrip(), FRAGMENT: OWN_FRAGMENT.rstrip()}, []),
+        Case("compile error", {VERTEX: OWN_VERTEX, FRAGMENT: broken},
+             shaders.failure({VERTEX: OWN_VERTEX, FRAGMENT: broken})),
+        Case("link error", {VERTEX: link, FRAGMENT: OWN_FRAGMENT},
+             shaders.failure({VERTEX: link, FRAGMENT: OWN_FRAGMENT})),
         # The source goes to the driver NUL-terminated, so it ends at the NUL.
-        ("NUL after a whole shader", {VERTEX: nul_cut, FRAGMENT: OWN_FRAGMENT}, []),
-        ("NUL first", {VERTEX: b"\0" + OWN_VERTEX, FRAGMENT: OWN_FRAGMENT},
-         compile_failure(VERTEX, EMPTY_SOURCE_LOG)),
-        ("log past 1023 characters", {VERTEX: OWN_VERTEX, FRAGMENT: long_log_fragment()},
-         compile_failure(FRAGMENT, re.compile(r"(?=0:\d+\(\d+\): error: )[\s\S]{1023}"))),
-        ("just under 4 MiB of comments", {VERTEX: near_limit, FRAGMENT: OWN_FRAGMENT}, []),
-        ("20 MB of comments", {VERTEX: OWN_VERTEX + line * 360000, FRAGMENT: OWN_FRAGMENT},
-         unread("larger than 4 MiB")),
+        Case("NUL after a whole shader", {VERTEX: nul_cut, FRAGMENT: OWN_FRAGMENT}, []),
+        Case("NUL first", {VERTEX: b"\0" + OWN_VERTEX, FRAGMENT: OWN_FRAGMENT},
+             shaders.failure({VERTEX: b"", FRAGMENT: OWN_FRAGMENT})),
+        Case("log past 1023 characters", long_log, shaders.failure(long_log)),
+        Case("just under 4 MiB of comments", {VERTEX: near_limit, FRAGMENT: OWN_FRAGMENT}, []),
+        Case("20 MB of comments", {VERTEX: OWN_VERTEX + line * 360000, FRAGMENT: OWN_FRAGMENT},
+             shaders.unread("larger than 4 MiB")),
     ]
 
 
@@ -294,20 +336,23 @@ def max_texture_size(display):
 
 class BadFiles(unittest.TestCase):
     def test_every_case_prints_its_messages_and_keeps_running(self):
-        version, max_size = display_facts(driver_version, max_texture_size)
-        check_cases(self, data_file_cases() + image_cases(max_size) + shader_cases(), version)
+        with VirtualDisplay() as display:
+            version, max_size = driver_version(display), max_texture_size(display)
+            shaders = ShaderBuild(display)
+            cases = data_file_cases(shaders) + image_cases(max_size) + shader_cases(shaders)
+        check_cases(self, cases, version)
 
     def test_crafted_images_draw_the_same_picture_every_time(self):
         # Palette entries the file never set, and DC sums that wrap: two runs
         # at the same frozen clock must show the very same pixels.
-        files = {IMAGE1: DC_SUM_PAST_INT_RANGE, IMAGE2: PALETTE_OVERRUN}
-        with ThreadPoolExecutor(max_workers=2) as pool:
-            runs = list(pool.map(lambda _: run_case(files, {"env": frozen_clock(1.0)}), range(2)))
-        for status, stdout, _, _, _, failure in runs:
-            self.assertIsNone(failure)
-            self.assertEqual(status, 0)
-            self.assertNotIn("Failed", stdout)
-        self.assertEqual(runs[0][4].rgb, runs[1][4].rgb)
+        case = Case("crafted images", {IMAGE1: DC_SUM_PAST_INT_RANGE, IMAGE2: PALETTE_OVERRUN},
+                    [], env=frozen_clock(1.0))
+        runs = run_side_by_side([case, case])
+        for outcome in runs:
+            self.assertIsNone(outcome.failure)
+            self.assertEqual(outcome.status, 0)
+            self.assertNotIn("Failed", outcome.stdout)
+        self.assertEqual(runs[0].picture.rgb, runs[1].picture.rgb)
 
 
 if __name__ == "__main__":

@@ -5,30 +5,29 @@ output is expected (None); the missing files make messages to write into it."""
 
 import unittest
 
-from bad_input import IMAGE1, VERTEX, check_cases, display_facts
 from harness import clock_offset, driver_version
+from harness.bad_input import IMAGE1, VERTEX, Case, check_cases, display_facts
 
 
 def process_cases():
-    """Rows whose fourth field describes the environment they start in."""
     messages = {VERTEX: "missing", IMAGE1: "missing"}
     return [
-        ("standard output closed", messages, None, {"streams": "stdout closed"}),
+        Case("standard output closed", messages, None, streams="stdout closed"),
         # The driver's diagnostics go to standard error.
-        ("standard error closed", {}, [], {"streams": "stderr closed",
-                                           "env": {"LIBGL_DEBUG": "verbose"}}),
-        ("standard input, output and error closed", messages, None, {"streams": "all closed"}),
-        ("reader gone, only the version to print", {}, None, {"streams": "gone reader"}),
-        ("reader gone, messages after the version", messages, None, {"streams": "gone reader"}),
-        ("standard output on a full disk", messages, None, {"streams": "full disk"}),
-        ("ten years of uptime", {}, [], {"env": clock_offset(3652.5 * 86400), "moving": True}),
+        Case("standard error closed", {}, [], streams="stderr closed",
+             env={"LIBGL_DEBUG": "verbose"}),
+        Case("standard input, output and error closed", messages, None, streams="all closed"),
+        Case("reader gone, only the version to print", {}, None, streams="gone reader"),
+        Case("reader gone, messages after the version", messages, None, streams="gone reader"),
+        Case("standard output on a full disk", messages, None, streams="full disk"),
+        Case("ten years of uptime", {}, [], env=clock_offset(3652.5 * 86400), moving=True),
         # Mesa writes its shader cache's index while the context is made. The
         # output goes through a pipe, which the limit leaves alone.
-        ("no file may grow, a first run's empty driver cache", {}, [], {
-            "shell": 'mkdir cache && export XDG_CACHE_HOME="$PWD/cache" && ulimit -f 0',
-            "streams": "pipe",
-            "env": {"MESA_SHADER_CACHE_DIR": None, "MESA_SHADER_CACHE_DISABLE": None,
-                    "MESA_GLSL_CACHE_DISABLE": None}}),
+        Case("no file may grow, a first run's empty driver cache", {}, [],
+             shell='mkdir cache && export XDG_CACHE_HOME="$PWD/cache" && ulimit -f 0',
+             streams="pipe",
+             env={"MESA_SHADER_CACHE_DIR": None, "MESA_SHADER_CACHE_DISABLE": None,
+                  "MESA_GLSL_CACHE_DISABLE": None}),
     ]
 
 

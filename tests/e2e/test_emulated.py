@@ -30,11 +30,11 @@ class Emulated(ProgramTestCase):
         # At a stopped clock the cubes are another picture, and the squares
         # come back pixel for pixel.
         program = self.start_with_window(env=frozen_clock(1.0))
-        quads = program.drawn()
+        quads = program.picture_after()
         program.key("s")
-        cubes = program.drawn()
+        cubes = program.picture_after()
         program.key("s")
-        quads_again = program.drawn()
+        quads_again = program.picture_after()
         self.assertGreater(cubes.difference(quads), 0.05)
         self.assertEqual(quads_again.rgb, quads.rgb)
         self.assertEqual(program.quit()[0], 0)

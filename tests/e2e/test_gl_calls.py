@@ -9,8 +9,9 @@ import re
 import struct
 import subprocess
 import unittest
+from collections import namedtuple
 
-from harness import BINARY, FRAME_COUNTER, ProgramTestCase, RunningProgram, driver_version, frozen_clock
+from harness import BINARY, ProgramTestCase, driver_version, frozen_clock
 from gl_trace import expect, mismatch, read_calls
 
 OBJECT_POSITIONS = [
@@ -63,14 +64,19 @@ def matrix(text):
     return [float(number) for number in text.strip("{}").split(",")]
 
 
+# One vertex attribute as glVertexAttribPointer is given it.
+Attribute = namedtuple("Attribute", "index components stride offset")
+
+
 def buffer_with_attributes(target, name, size, attributes):
     calls = [expect("glBindBuffer", target=target, buffer=name),
              expect("glBufferData", target=target, size=size, data="blob(%s)" % size,
                     usage="GL_STATIC_DRAW")]
-    for index, components, stride, offset in attributes:
-        calls += [expect("glVertexAttribPointer", index=index, size=components, type="GL_FLOAT",
-                         normalized="GL_FALSE", stride=stride, pointer=offset),
-                  expect("glEnableVertexAttribArray", index=index)]
+    for attribute in attributes:
+        calls += [expect("glVertexAttribPointer", index=attribute.index,
+                         size=attribute.components, type="GL_FLOAT", normalized="GL_FALSE",
+                         stride=attribute.stride, pointer=attribute.offset),
+                  expect("glEnableVertexAttribArray", index=attribute.index)]
     return calls
 
 
@@ -123,16 +129,21 @@ START_UP = (
        expect("glGenVertexArrays", n="1", arrays="&<quadArray>")]
     + [expect("glGenBuffers", n="1", buffers="&" + name) for name in quad_buffers]
     + [expect("glBindVertexArray", array="<quadArray>")]
-    + buffer_with_attributes("GL_ARRAY_BUFFER", "<quadPositions>", "48", [("0", "3", "12", "NULL")])
-    + buffer_with_attributes("GL_ARRAY_BUFFER", "<quadColours>", "48", [("1", "3", "12", "NULL")])
-    + buffer_with_attributes("GL_ARRAY_BUFFER", "<quadTexCoords>", "32", [("2", "2", "8", "NULL")])
+    + buffer_with_attributes("GL_ARRAY_BUFFER", "<quadPositions>", "48", [
+        Attribute(index="0", components="3", stride="12", offset="NULL")])
+    + buffer_with_attributes("GL_ARRAY_BUFFER", "<quadColours>", "48", [
+        Attribute(index="1", components="3", stride="12", offset="NULL")])
+    + buffer_with_attributes("GL_ARRAY_BUFFER", "<quadTexCoords>", "32", [
+        Attribute(index="2", components="2", stride="8", offset="NULL")])
     + buffer_with_attributes("GL_ELEMENT_ARRAY_BUFFER", "<quadIndices>", "24", [])
     + [expect("glBindVertexArray", array="0"),
        expect("glGenVertexArrays", n="1", arrays="&<cubeArray>")]
     + [expect("glGenBuffers", n="1", buffers="&" + name) for name in cube_buffers]
     + [expect("glBindVertexArray", array="<cubeArray>")]
     + buffer_with_attributes("GL_ARRAY_BUFFER", "<cubeVertices>", "768", [
-        ("0", "3", "32", "NULL"), ("1", "3", "32", "0xc"), ("2", "2", "32", "0x18")])
+        Attribute(index="0", components="3", stride="32", offset="NULL"),
+        Attribute(index="1", components="3", stride="32", offset="0xc"),
+        Attribute(index="2", components="2", stride="32", offset="0x18")])
     + buffer_with_attributes("GL_ELEMENT_ARRAY_BUFFER", "<cubeIndices>", "144", [])
     + [expect("glBindVertexArray", array="0"),
        expect("glPixelStorei", pname="GL_UNPACK_ALIGNMENT", param="1")]
@@ -158,11 +169,13 @@ FRAME = (
      uniform("projection", "projectionLocation"),
      matrix_upload("viewLocation", VIEW), matrix_upload("projectionLocation", perspective_text()),
      expect("glBindVertexArray", array="<frameArray>")]
-    + [expect("glUniformMatrix4fv", location="<modelLocation>", count="1", transpose="GL_TRUE",
-              value="*"),
+    + [matrix_upload("modelLocation"),
        expect("glDrawElements", mode="GL_TRIANGLES", count="<indexCount>",
               type="GL_UNSIGNED_INT", indices="NULL")] * len(OBJECT_POSITIONS)
     + [expect("glXSwapBuffers", dpy="*", drawable="*")])
+# Where in a frame's calls each object's model matrix is uploaded.
+MODEL_UPLOADS = [i for i, (name, args, _) in enumerate(FRAME)
+                 if name == "glUniformMatrix4fv" and args["location"] == "<modelLocation>"]
 SHUTDOWN = (
     [expect("glDeleteVertexArrays", n="1", arrays="&<quadArray>")]
     + [expect("glDeleteBuffers", n="1", buffers="&" + name) for name in quad_buffers]
@@ -206,21 +219,19 @@ def rotation(angle, axis):
 class RecordedRun(ProgramTestCase):
     def record(self):
         trace_path = os.path.join(self.workdir, "pelvarin.trace")
-        program = RunningProgram(self.display, self.workdir, env=frozen_clock(0.0, CLOCK_STEP),
-                                 command=["apitrace", "trace", "-o", trace_path, BINARY],
-                                 frame_counter=FRAME_COUNTER)
-        self.addCleanup(program.kill)
+        program = self.start(env=frozen_clock(0.0, CLOCK_STEP),
+                             command=["apitrace", "trace", "-o", trace_path, BINARY])
         program.find_window()
-        program.wait_until_drawn()
+        program.let_frames_pass(1)
         # Each key is followed by frames drawn after it was taken, so every
         # state shows in at least one frame even on a slow machine.
         for key in ("s", "r"):
             program.key(key)
-            program.settle()
-        program.key_down("p")
-        program.settle(4)
-        program.key_up("p")
-        program.settle()
+            program.let_frames_pass()
+        program.key("p", "down")
+        program.let_frames_pass(4)
+        program.key("p", "up")
+        program.let_frames_pass()
         status, stdout, _ = program.quit()
         self.assertEqual((status, stdout), (0, driver_version(self.display) + "\n"))
         return trace_path
@@ -232,7 +243,7 @@ class RecordedRun(ProgramTestCase):
             match_sequence(self, frame, FRAME, names, "frame %d" % number)
             modes.append(names["mode"])
             states.append((names["frameArray"], names["indexCount"], names["renderingType"]))
-            for i, upload in enumerate(frame[15:-1:2]):
+            for i, upload in enumerate(frame[index] for index in MODEL_UPLOADS):
                 model = matrix(upload.args["value"])
                 self.assertEqual([float32(model[j]) for j in (3, 7, 11)],
                                  [float32(v) for v in OBJECT_POSITIONS[i]], "object %d" % i)

@@ -18,10 +18,9 @@ import time
 import unittest
 import xml.etree.ElementTree
 
-from harness import RunningProgram, VirtualDisplay, driver_version
+from harness import (BUILD_DIR, SOURCE_DIR, ProgramTestCase, driver_version, environment, need,
+                     need_tools)
 
-BUILD_DIR = os.environ.get("PELVARIN_BUILD_DIR", "")
-SOURCE_DIR = os.environ.get("PELVARIN_SOURCE_DIR", "")
 # Everything an installation holds, relative to its prefix: no test binaries.
 INSTALLED_FILES = {
     "bin/pelvarin",
@@ -45,12 +44,8 @@ TOOLS = ("cmake", "cpack", "dpkg-deb", "dpkg-shlibdeps", "desktop-file-validate"
 
 
 def require_tools():
-    missing = [tool for tool in TOOLS if shutil.which(tool) is None]
-    if missing:
-        raise AssertionError("missing tools: %s (scripts/install-deps installs them)"
-                             % ", ".join(missing))
-    if not os.path.isdir(BUILD_DIR):
-        raise AssertionError("PELVARIN_BUILD_DIR is not a build folder: %r" % BUILD_DIR)
+    need_tools(*TOOLS)
+    need("a build folder (PELVARIN_BUILD_DIR)", os.path.isdir(BUILD_DIR), installs="scripts/build")
 
 
 def run(*command):
@@ -126,8 +121,7 @@ def scratch(test_case, prefix):
 
 
 def without_displays():
-    return {name: value for name, value in os.environ.items()
-            if name not in ("DISPLAY", "WAYLAND_DISPLAY")}
+    return environment({"DISPLAY": None, "WAYLAND_DISPLAY": None})
 
 
 class Desktop:
@@ -192,16 +186,13 @@ class InstalledProgramChecks:
 
     def setUp(self):
         require_tools()
+        super().setUp()
         self.prefix = self.make_prefix()
         self.elsewhere = scratch(self, "pelvarin-elsewhere-")
 
-    def start(self, *arguments):
-        display = VirtualDisplay()
-        self.addCleanup(display.close)
-        program = RunningProgram(display, self.elsewhere,
-                                 command=[self.launcher(), *arguments])
-        self.addCleanup(program.kill)
-        return display, program
+    def start_launcher(self, *arguments):
+        """The launcher with the arguments, in a folder that holds nothing of the program's."""
+        return self.start(cwd=self.elsewhere, command=[self.launcher(), *arguments])
 
     def launcher(self):
         return os.path.join(self.prefix, "bin", "pelvarin")
@@ -210,18 +201,18 @@ class InstalledProgramChecks:
         self.assertEqual(self.listed_files(), INSTALLED_FILES)
 
     def test_starts_from_an_unrelated_directory_and_ends_on_escape(self):
-        display, program = self.start()
+        program = self.start_launcher()
         program.find_window()
         self.assertEqual(program.title(), "Pelvarin")
-        self.assertEqual(program.quit(), (0, driver_version(display) + "\n", ""))
+        self.assertEqual(program.quit(), (0, driver_version(self.display) + "\n", ""))
 
     def test_a_missing_image_is_reported_and_the_program_runs_on(self):
         os.remove(os.path.join(self.prefix, "share/pelvarin/resources/image_icon1.jpg"))
-        display, program = self.start()
+        program = self.start_launcher()
         program.find_window()
         status, stdout, _ = program.quit()
         self.assertEqual((status, stdout),
-                         (0, driver_version(display) + "\n" + "Failed to load texture 1\n"))
+                         (0, driver_version(self.display) + "\n" + "Failed to load texture 1\n"))
 
     def test_a_failing_start_keeps_its_status_and_is_explained_in_one_line(self):
         cases = (
@@ -301,9 +292,9 @@ class InstalledProgramChecks:
                     self.assertIn(part, result.stdout)
 
     def test_other_arguments_are_ignored_and_the_program_starts(self):
-        display, program = self.start("--fullscreen", "-x", "help")
+        program = self.start_launcher("--fullscreen", "-x", "help")
         program.find_window()
-        self.assertEqual(program.quit(), (0, driver_version(display) + "\n", ""))
+        self.assertEqual(program.quit(), (0, driver_version(self.display) + "\n", ""))
 
     def test_signals_reach_the_program_and_end_the_launcher_as_they_end_it(self):
         # Ctrl-C reaches every process of the terminal's foreground group;
@@ -326,7 +317,7 @@ class InstalledProgramChecks:
         )
         for name, number, receivers, status in cases:
             with self.subTest(name):
-                _, program = self.start()
+                program = self.start_launcher()
                 program.find_window()
                 launcher = program.process.pid
                 (child,) = children_of(launcher)
@@ -464,7 +455,7 @@ class InstalledProgramChecks:
             return reader.read()
 
 
-class InstalledPrefix(InstalledProgramChecks, unittest.TestCase):
+class InstalledPrefix(InstalledProgramChecks, ProgramTestCase):
     """cmake --install into one folder, then the whole tree moved to another."""
 
     def make_prefix(self):
@@ -485,7 +476,7 @@ class InstalledPrefix(InstalledProgramChecks, unittest.TestCase):
                 self.assertNotIn(os.path.realpath(path), launcher)
 
 
-class DebianPackage(InstalledProgramChecks, unittest.TestCase):
+class DebianPackage(InstalledProgramChecks, ProgramTestCase):
     """The package scripts/package makes, unpacked by dpkg-deb."""
 
     @classmethod

@@ -2,13 +2,11 @@
 hundred frames and Esc, with no memory error anywhere in our own code."""
 
 import os
-import shutil
 import subprocess
 import unittest
 import xml.etree.ElementTree as ElementTree
 
-import harness
-from harness import SOURCE_DIR, ProgramTestCase
+from harness import BINARY, SOURCE_DIR, ProgramTestCase, need_tools
 
 SUPPRESSIONS = os.path.join(SOURCE_DIR, "tests", "sanitizer", "valgrind.supp")
 ERROR_STATUS = 99
@@ -36,30 +34,30 @@ def in_our_code(error):
     return any(directory.startswith(SOURCE_DIR) for _, directory in error[2])
 
 
-@unittest.skipUnless(shutil.which("valgrind"), "valgrind is not installed")
-@unittest.skipIf(harness.BINARY and is_sanitizer_build(harness.BINARY),
+@unittest.skipIf(os.path.exists(BINARY) and is_sanitizer_build(BINARY),
                  "Valgrind cannot run a sanitizer build; the plain build runs this test")
 class Memcheck(ProgramTestCase):
+    def setUp(self):
+        need_tools("valgrind")
+        super().setUp()
+
     def test_a_run_with_every_key_has_no_memory_error(self):
         report = os.path.join(self.workdir, "memcheck.xml")
         command = ["valgrind", "--tool=memcheck", "--error-exitcode=%d" % ERROR_STATUS,
                    "--suppressions=" + SUPPRESSIONS, "--leak-check=full",
                    "--errors-for-leak-kinds=definite", "--keep-debuginfo=yes",
-                   "--num-callers=40", "--xml=yes", "--xml-file=" + report, harness.BINARY]
-        program = harness.RunningProgram(self.display, self.workdir, command=command,
-                                         frame_counter=harness.FRAME_COUNTER)
-        self.addCleanup(program.kill)
+                   "--num-callers=40", "--xml=yes", "--xml-file=" + report, BINARY]
+        program = self.start(command=command)
         # Start-up and frames under Memcheck take many times longer than without.
         program.find_window(timeout=180.0)
         for key in ("s", "r", "r", "r", "s"):
             program.key(key)
-            program.settle(timeout=120.0)
-        program.key_down("p")
-        program.settle(timeout=120.0)
-        program.key_up("p")
-        program.settle(timeout=120.0)
-        program.key("Escape")
-        status, _, _ = program.wait(timeout=180)
+            program.let_frames_pass(timeout=120.0)
+        program.key("p", "down")
+        program.let_frames_pass(timeout=120.0)
+        program.key("p", "up")
+        program.let_frames_pass(timeout=120.0)
+        status, _, _ = program.quit(timeout=180)
 
         errors = read_errors(report)
         self.assertEqual([error for error in errors if in_our_code(error)], [])

@@ -21,7 +21,7 @@ class FrozenScene(ProgramTestCase):
 
     def after_key(self, key):
         self.program.key(key)
-        return self.program.drawn()
+        return self.program.picture_after()
 
     def test_objects_are_drawn_over_the_background(self):
         background = self.first.count(BACKGROUND)
@@ -51,11 +51,11 @@ class FrozenScene(ProgramTestCase):
         self.assertEqual(self.program.quit()[0], 0)
 
     def test_p_shows_outlines_while_held(self):
-        self.program.key_down("p")
-        held = self.program.drawn()
-        still_held = self.program.drawn()
-        self.program.key_up("p")
-        released = self.program.drawn()
+        self.program.key("p", "down")
+        held = self.program.picture_after()
+        still_held = self.program.picture_after()
+        self.program.key("p", "up")
+        released = self.program.picture_after()
         # Outlines leave most of each object's inside at the background colour.
         self.assertGreater(held.count(BACKGROUND), self.first.count(BACKGROUND) + 30000)
         self.assertLess(held.difference(still_held), SAME)
@@ -87,7 +87,10 @@ class RunningScene(ProgramTestCase):
     def test_objects_spin_with_the_clock(self):
         program = self.start_with_window()
         before = program.screenshot()
-        after = program.wait_for_change(before)
+        # The clock runs in real time: half a second turns every object a
+        # good half radian, however slow the frames.
+        time.sleep(0.5)
+        after = program.picture_after()
         self.assertGreater(before.difference(after), 0.01)
         status, stdout, _ = program.quit()
         self.assertEqual((status, stdout), (0, driver_version(self.display) + "\n"))

@@ -14,10 +14,12 @@ import signal
 import subprocess
 import tempfile
 import unittest
+from collections import namedtuple
 
-from harness import RunningProgram, VirtualDisplay
+from harness import SOURCE_DIR, ProgramTestCase, environment
 
-SOURCE_DIR = os.environ.get("PELVARIN_SOURCE_DIR", "")
+# A configure of 32-bit x86 with these compiler flags, and whether it stops.
+Flags = namedtuple("Flags", "name flags stops")
 # Other options may join the usage line; these stay in it.
 USAGE = (r"usage: scripts/test [^\n]*\[--preset default\|asan\] \[--werror\] "
          r"\[ctest arguments\.\.\.\]\n")
@@ -72,7 +74,7 @@ class TestScript(unittest.TestCase):
         self.assertRegex(help_text.stdout, "^%s$" % USAGE)
 
 
-class TestRun(unittest.TestCase):
+class TestRun(ProgramTestCase):
     def test_installs_and_builds_the_program_alone_and_starts_it(self):
         copy = copy_sources(self)
         # Stand-ins that make every package look missing and write down what
@@ -86,11 +88,10 @@ class TestRun(unittest.TestCase):
             with open(os.path.join(stand_ins, name), "w") as writer:
                 writer.write("#!/bin/sh\n" + body)
             os.chmod(os.path.join(stand_ins, name), 0o755)
-        with VirtualDisplay() as display:
-            with RunningProgram(display, copy, {"PATH": stand_ins + ":" + os.environ["PATH"]},
-                                command=[os.path.join(copy, "scripts", "run")]) as program:
-                program.find_window(timeout=600)
-                status, _, stderr = program.quit()
+        program = self.start(cwd=copy, env={"PATH": stand_ins + ":" + environment({})["PATH"]},
+                             command=[os.path.join(copy, "scripts", "run")])
+        program.find_window(timeout=600)
+        status, _, stderr = program.quit()
         self.assertEqual(status, 0, stderr)
         with open(asked) as reader:
             requested = set(reader.read().split())
@@ -154,9 +155,9 @@ class TestConfigure(unittest.TestCase):
         self.addCleanup(shutil.rmtree, build, True)
         # One folder, configured again as a user would after each change of flags.
         cases = (
-            ("the compiler's default, x87 arithmetic", "", True),
-            ("SSE2 arithmetic", "-msse2 -mfpmath=sse", False),
-            ("SSE2 instructions but x87 arithmetic", "-msse2", True),
+            Flags("the compiler's default, x87 arithmetic", flags="", stops=True),
+            Flags("SSE2 arithmetic", flags="-msse2 -mfpmath=sse", stops=False),
+            Flags("SSE2 instructions but x87 arithmetic", flags="-msse2", stops=True),
         )
         for name, flags, stops in cases:
             with self.subTest(name):
@@ -189,7 +190,7 @@ def end_any(pids):
 class TestWithDisplay(unittest.TestCase):
     def setUp(self):
         self.script = os.path.join(SOURCE_DIR, "scripts", "with-display")
-        self.env = {name: value for name, value in os.environ.items() if name != "DISPLAY"}
+        self.env = environment({"DISPLAY": None})
 
     def test_passes_on_the_status_of_its_command(self):
         result = subprocess.run([self.script, "sh", "-c", 'test -n "$DISPLAY" && exit 3'],

@@ -1,11 +1,10 @@
 """The application shell seen from outside: the window a user gets, what is
 printed, and how every start-up failure ends the process."""
 
-import os
 import unittest
 
 from harness import (BACKGROUND, ProgramTestCase, driver_version, frozen_clock, gone_reader,
-                     preload, run_tool)
+                     helper, null_proc_address, run_tool)
 
 
 class WindowAndExit(ProgramTestCase):
@@ -25,7 +24,7 @@ class WindowAndExit(ProgramTestCase):
 
     def test_closing_through_the_window_system_exits_cleanly(self):
         program = self.start_with_window()
-        run_tool(self.display, os.environ["CLOSE_WINDOW_TOOL"], program.window)
+        run_tool(self.display, helper("close_window"), program.window)
         status, stdout, _ = program.wait()
         self.assertEqual(status, 0)
         self.assertEqual(stdout, driver_version(self.display) + "\n")
@@ -48,7 +47,7 @@ class NoGlx(ProgramTestCase):
 
 class LoaderFailure(ProgramTestCase):
     def test_loader_that_finds_no_function(self):
-        env = preload(os.environ["NULL_PROC_ADDRESS_LIBRARY"])
+        env = null_proc_address()
         status, stdout, _ = self.start(env=env).wait()
         self.assertEqual((status, stdout), (255, "Failed to initialize GLAD\n"))
         # Written to a reader that has gone, the message is lost; the status stays.

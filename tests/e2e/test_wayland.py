@@ -10,11 +10,9 @@ import signal
 import subprocess
 import unittest
 
-from harness import (BACKGROUND, SOURCE_DIR, ProgramTestCase, Weston, driver_version,
-                     environment, frozen_clock)
+from harness import (BACKGROUND, BUILD_DIR, SOURCE_DIR, WAYLAND_GLFW, ProgramTestCase, Weston,
+                     driver_version, environment, frozen_clock, need, need_tools)
 
-WAYLAND_GLFW = os.environ.get("PELVARIN_WAYLAND_GLFW", "")
-BUILD_DIR = os.environ.get("PELVARIN_BUILD_DIR", "")
 # GLFW's fallback decoration adds 4 pixels at the sides and the bottom and
 # 24 at the top: an output of this size leaves the window's 800 x 600.
 OUTPUT_SIZE = (808, 628)
@@ -22,6 +20,12 @@ OUTPUT_SIZE = (808, 628)
 # and weston's empty background.
 DECORATION = (224, 224, 224)
 OUTPUT_BACKGROUND = (0, 0, 0)
+
+
+def need_wayland():
+    need_tools("weston", installs="scripts/install-deps wayland")
+    need("the Wayland GLFW (PELVARIN_WAYLAND_GLFW)", WAYLAND_GLFW and os.path.isdir(WAYLAND_GLFW),
+         installs="scripts/test --platform wayland")
 
 
 def framebuffer_box(shot):
@@ -40,8 +44,7 @@ def framebuffer_box(shot):
 
 class OnWayland(ProgramTestCase):
     def setUp(self):
-        self.assertTrue(WAYLAND_GLFW and os.path.isdir(WAYLAND_GLFW),
-                        "PELVARIN_WAYLAND_GLFW names no folder")
+        need_wayland()
         super().setUp()
         self.weston = Weston(self.display, OUTPUT_SIZE)
         self.addCleanup(self.weston.close)
@@ -51,7 +54,6 @@ class OnWayland(ProgramTestCase):
         program = self.start(env={**frozen_clock(0.0), **self.weston.variables,
                                   "LD_LIBRARY_PATH": WAYLAND_GLFW, "WAYLAND_DEBUG": "client"})
         program.window = self.weston.window
-        program.wait_until_drawn()
         return program
 
     def libraries(self, program):
@@ -64,7 +66,9 @@ class OnWayland(ProgramTestCase):
         self.assertIn(os.path.realpath(os.path.join(WAYLAND_GLFW, "libglfw.so.3")), libraries)
         self.assertTrue(any("libwayland-client" in name for name in libraries), libraries)
 
-        quads = program.screenshot()
+        # Each frame on weston waits for weston's repaint of the one before,
+        # so a few frames on, its output shows the program's latest picture.
+        quads = program.picture_after()
         x0, y0, x1, y1 = framebuffer_box(quads)
         self.assertEqual((x1 - x0, y1 - y0), (800, 600))
         # At clock 0 no object covers the framebuffer's corners.
@@ -73,14 +77,14 @@ class OnWayland(ProgramTestCase):
                 self.assertEqual(quads.pixel(x0 + x, y0 + y), BACKGROUND)
 
         # Weston's pointer stands still in the picture: frames at a frozen clock repeat exactly.
-        program.key_down("p")
-        wireframe = program.wait_for_change(quads)
+        program.key("p", "down")
+        wireframe = program.picture_after()
         self.assertGreater(wireframe.count(BACKGROUND), quads.count(BACKGROUND))
-        program.key_up("p")
-        self.assertEqual(program.wait_for_change(wireframe).difference(quads), 0)
+        program.key("p", "up")
+        self.assertEqual(program.picture_after().difference(quads), 0)
 
         program.key("s")
-        cubes = program.wait_for_change(quads)
+        cubes = program.picture_after()
         self.assertLess(cubes.count(BACKGROUND), quads.count(BACKGROUND))
 
         status, stdout, stderr = program.quit()
@@ -113,6 +117,9 @@ class OnWayland(ProgramTestCase):
 
 class HeadlessWeston(unittest.TestCase):
     """scripts/with-display --wayland, as the test command runs the GL tests."""
+
+    def setUp(self):
+        need_wayland()
 
     def run_on_weston(self, command, **env):
         script = os.path.join(SOURCE_DIR, "scripts", "with-display")

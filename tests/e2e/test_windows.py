@@ -10,9 +10,9 @@ import tempfile
 import unittest
 import zipfile
 
-from harness import BACKGROUND, DATA_FILES, RunningProgram, VirtualDisplay, driver_version
+from harness import (BACKGROUND, DATA_FILES, WINDOWS_ZIP as ZIP, ProgramTestCase,
+                     driver_version, need, need_tools)
 
-ZIP = os.environ.get("PELVARIN_WINDOWS_ZIP", "")
 FOLDER = os.path.splitext(os.path.basename(ZIP))[0]
 PACKAGED = ("pelvarin.exe", "README.txt", "LICENSE.txt") + DATA_FILES
 # Windows' own libraries: the exe must run on a bare Windows without any other.
@@ -29,8 +29,9 @@ def unpack(directory):
 
 class PackageTestCase(unittest.TestCase):
     def setUp(self):
-        self.assertTrue(ZIP and os.path.exists(ZIP),
-                        "no Windows zip: scripts/package-windows makes it")
+        super().setUp()
+        need("the Windows zip", ZIP and os.path.exists(ZIP), installs="scripts/package-windows")
+        need_tools("x86_64-w64-mingw32-objdump", installs="scripts/install-deps windows")
         unpacked = tempfile.mkdtemp(prefix="pelvarin-windows-")
         self.addCleanup(shutil.rmtree, unpacked, True)
         self.folder = unpack(unpacked)
@@ -52,22 +53,19 @@ class Package(PackageTestCase):
         self.assertLessEqual(needed, WINDOWS_DLLS)
 
 
-class UnderWine(PackageTestCase):
+class UnderWine(PackageTestCase, ProgramTestCase):
     def setUp(self):
+        need_tools("wine", installs="scripts/install-deps windows")
         super().setUp()
-        self.display = VirtualDisplay()
-        self.addCleanup(self.display.close)
 
     def start_with_window(self):
-        program = RunningProgram(self.display, self.folder, command=["wine", "pelvarin.exe"])
-        self.addCleanup(program.kill)
-        program.find_window()
-        program.wait_until_drawn()
-        return program
+        # No preload reaches a Windows program: its frames are seen from outside.
+        return super().start_with_window(cwd=self.folder, command=["wine", "pelvarin.exe"],
+                                         counts_frames=False)
 
     def background_shares(self, program, count=3):
         """The background's share of the window in the next few frames, sorted."""
-        shots = [program.wait_for_frames(1) for _ in range(count)]
+        shots = [program.picture_after(1) for _ in range(count)]
         return sorted(shot.count(BACKGROUND) / (800 * 600) for shot in shots)
 
     def test_window_version_line_and_escape(self):
@@ -84,10 +82,10 @@ class UnderWine(PackageTestCase):
         program = self.start_with_window()
         quads = self.background_shares(program)
         program.key("s")
-        program.wait_for_frames()
+        program.let_frames_pass(2)
         cubes = self.background_shares(program)
         program.key("s")
-        program.wait_for_frames()
+        program.let_frames_pass(2)
         quads_again = self.background_shares(program)
         self.assertGreater(quads[1] - cubes[1], 0.2, (quads, cubes))
         self.assertGreater(quads_again[1] - cubes[1], 0.2, (quads_again, cubes))

@@ -67,13 +67,6 @@ def stop_process(process, timeout=10):
             process.wait()
 
 
-def environment(variables):
-    """This process's environment with the given variables set, or taken out
-    where their value is None."""
-    env = {**os.environ, **variables}
-    return {name: value for name, value in env.items() if value is not None}
-
-
 @contextlib.contextmanager
 def gone_reader():
     """The write end of a pipe whose reader has gone, as `pelvarin | true` leaves it."""

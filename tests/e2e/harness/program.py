@@ -3,42 +3,47 @@ working directory on a display of its own, found by its window, sent real
 key events from xdotool and photographed with ImageMagick."""
 
 import os
-import shlex
 import shutil
 import struct
 import subprocess
 import tempfile
 import threading
 import time
+from collections import namedtuple
 
-from displays import focused_window, run_tool
-from pictures import BACKGROUND, Screenshot
-from preloads import preload
-from processes import STARTUP_TIMEOUT, start
+from .displays import focused_window, run_tool
+from .environment import ASAN_OPTIONS, BINARY, EMULATOR, RASTERISER_THREADS, SOURCE_DIR, helper
+from .pictures import BACKGROUND, Screenshot
+from .processes import STARTUP_TIMEOUT, start
 
-BINARY = os.environ.get("PELVARIN_BINARY", "")
-SOURCE_DIR = os.environ.get("PELVARIN_SOURCE_DIR", "")
-# The command that runs a binary of a cross build, such as qemu-aarch64 -L SYSROOT.
-EMULATOR = shlex.split(os.environ.get("PELVARIN_EMULATOR", ""))
 DATA_FILES = (
     "Pelvarin_shader.vs",
     "Pelvarin_shader.fs",
     "resources/image_icon1.jpg",
     "resources/image_icon2_w_transparency.png",
 )
+FRAME_TIMEOUT = 20.0
+# The xdotool command for each way of pressing a key.
+KEY_ACTIONS = {"press": "key", "down": "keydown", "up": "keyup"}
+
+Ended = namedtuple("Ended", "status stdout stderr")
 
 
-class RunningProgram:
+class Program:
     """The real binary, or a command that ends in it, started in a working
     directory on a virtual display; ended, and its output files closed, by
-    kill() or at the end of a with block."""
+    kill() or at the end of a with block.
 
-    def __init__(self, display, cwd, env=None, command=None, stdout=None, frame_counter=None,
+    The program counts its frames through a preloaded helper, so that a test
+    can wait for frames it has shown. Where no preload reaches it (a Windows
+    program under Wine) it is started with counts_frames=False, and a frame
+    is seen as a change of its picture, which the running clock makes."""
+
+    def __init__(self, display, cwd, *, command=None, env=None, stdout=None, counts_frames=True,
                  through_pipe=False):
         self.display = display
-        # Many programs draw at once while the suite runs in parallel; a few
-        # rasteriser threads each keep the machine from thrashing.
-        env = {"LP_NUM_THREADS": os.environ.get("LP_NUM_THREADS", "2"), **(env or {})}
+        self.window = None
+        env = {"LP_NUM_THREADS": RASTERISER_THREADS or "2", **(env or {})}
         # Files, not pipes: a program that writes much while nobody reads
         # must not block on a full pipe. A test may hand in an output of its
         # own, which is then not read back.
@@ -53,10 +58,19 @@ class RunningProgram:
         elif stdout is None:
             stdout = self.stdout
         self.frame_file = None
-        if frame_counter:
+        if counts_frames:
             self.frame_file = tempfile.NamedTemporaryFile(prefix="pelvarin-frames-")
-            env = {**env, **preload(" ".join(filter(None, (env.get("LD_PRELOAD"), frame_counter))),
-                                    PELVARIN_FRAME_COUNT_FILE=self.frame_file.name)}
+            # Sized here, so that the counter never grows a file in the program,
+            # which may be allowed none.
+            self.frame_file.write(bytes(8))
+            self.frame_file.flush()
+            env["PELVARIN_FRAME_COUNT_FILE"] = self.frame_file.name
+            env["LD_PRELOAD"] = " ".join(filter(None, (env.get("LD_PRELOAD"),
+                                                       helper("frame_counter.so"))))
+        if env.get("LD_PRELOAD"):
+            # A preloaded helper is fine beside the sanitizer runtime.
+            env["ASAN_OPTIONS"] = "verify_asan_link_order=0:" + env.get("ASAN_OPTIONS",
+                                                                        ASAN_OPTIONS)
         if command is None:
             command, env = emulated([BINARY], env)
         try:
@@ -72,7 +86,6 @@ class RunningProgram:
         if self.copier:
             os.close(stdout)
             self.copier.start()
-        self.window = None
 
     def copy_output(self, read_end):
         with os.fdopen(read_end, "rb", buffering=0) as pipe:
@@ -113,59 +126,17 @@ class RunningProgram:
                               timeout=30).stdout
 
     def screenshot(self):
+        """The window's picture as it is now."""
         width, height = self.geometry()
         raw = self.capture()
         assert len(raw) == 3 * width * height, "screenshot of unexpected size"
         return Screenshot(width, height, raw)
 
-    def wait_until_drawn(self, timeout=STARTUP_TIMEOUT):
-        """Waits for the first frame: until then the window holds no clear colour."""
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            if bytes(BACKGROUND) in self.screenshot().rgb:
-                return
-            time.sleep(0.1)
-        raise AssertionError("the program drew no frame")
-
-    def drawn(self, frames=3, timeout=20.0):
-        """The picture once `frames` more frames have been shown: after a key,
-        the picture the key makes. No frame caught half-copied can show, as
-        later frames were swapped before it was taken."""
-        self.settle(frames, timeout)
-        return self.screenshot()
-
-    def wait_for_change(self, before, timeout=20.0):
-        """The first picture that differs from an earlier one, for pictures that
-        move on their own or are shown by a compositor at its next repaint.
-        Polling instead of sleeping keeps the tests right on a busy machine."""
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            if self.screenshot().difference(before) > 0.001:
-                if self.frame_file:
-                    return self.drawn(2, timeout)
-                # Under Wine no preload reaches the program: a pause stands in for the count.
-                time.sleep(0.1)
-                return self.screenshot()
-            time.sleep(0.05)
-        raise AssertionError("the picture did not change")
-
-    def wait_for_frames(self, count=2, timeout=20.0):
-        """With the clock running every frame is a new picture: waits until `count`
-        more pictures have been seen. The second after an input is drawn after
-        the poll that took it, however slow the machine."""
-        shot = self.screenshot()
-        for _ in range(count):
-            shot = self.wait_for_change(shot, timeout)
-        return shot
-
-    def frames(self):
-        """Frames shown so far, as the preloaded frame counter keeps them."""
-        count = os.pread(self.frame_file.fileno(), 8, 0)
-        return struct.unpack("=Q", count)[0] if len(count) == 8 else 0
-
-    def settle(self, frames=3, timeout=20.0):
-        """Waits until the program has shown `frames` more frames: after an
-        input, enough for it to have taken the input and drawn what follows."""
+    def let_frames_pass(self, frames=3, timeout=FRAME_TIMEOUT):
+        """Waits until the program has shown `frames` more frames: after a
+        key, enough for it to have taken the key and drawn what follows."""
+        if self.frame_file is None:
+            return self.count_changes(frames, timeout)
         target = self.frames() + frames
         deadline = time.monotonic() + timeout
         while self.frames() < target:
@@ -175,16 +146,43 @@ class RunningProgram:
                 raise AssertionError("the program drew no more frames")
             time.sleep(0.02)
 
-    def key(self, name):
-        run_tool(self.display, "xdotool", "windowfocus", "--sync", self.window, "key", name)
+    def picture_after(self, frames=3, timeout=FRAME_TIMEOUT):
+        """The window's picture once `frames` more frames have been shown. No
+        frame caught half-copied can show, as later frames were swapped
+        before it was taken."""
+        self.let_frames_pass(frames, timeout)
+        return self.screenshot()
 
-    def key_down(self, name):
-        run_tool(self.display, "xdotool", "windowfocus", "--sync", self.window, "keydown", name)
+    def count_changes(self, changes, timeout):
+        """Frames seen from outside: waits for `changes` pictures that differ
+        from the one before and show the clear colour, as a drawn frame does."""
+        shot = self.screenshot()
+        for _ in range(changes):
+            deadline = time.monotonic() + timeout
+            while True:
+                later = self.screenshot()
+                if later.difference(shot) > 0.001 and bytes(BACKGROUND) in later.rgb:
+                    break
+                if time.monotonic() > deadline:
+                    raise AssertionError("the picture did not change")
+                time.sleep(0.05)
+            # A pause stands in for the frames a count would have waited for.
+            time.sleep(0.1)
+            shot = later
 
-    def key_up(self, name):
-        run_tool(self.display, "xdotool", "windowfocus", "--sync", self.window, "keyup", name)
+    def frames(self):
+        """Frames shown so far, as the preloaded frame counter keeps them."""
+        count = os.pread(self.frame_file.fileno(), 8, 0)
+        return struct.unpack("=Q", count)[0] if len(count) == 8 else 0
+
+    def key(self, name, action="press"):
+        """A real key event to the window: a press, or with "down" and "up"
+        the key held and let go."""
+        run_tool(self.display, "xdotool", "windowfocus", "--sync", self.window,
+                 KEY_ACTIONS[action], name)
 
     def wait(self, timeout=30):
+        """Waits for the program to end: its Ended(status, stdout, stderr)."""
         try:
             self.process.wait(timeout=timeout)
         except subprocess.TimeoutExpired:
@@ -192,7 +190,12 @@ class RunningProgram:
             raise AssertionError("the program did not end")
         if self.copier:
             self.copier.join()
-        return self.process.returncode, self.output(self.stdout), self.output(self.stderr)
+        return Ended(self.process.returncode, self.output(self.stdout), self.output(self.stderr))
+
+    def quit(self, timeout=30):
+        """Ends the program with a real Esc press: its Ended(status, stdout, stderr)."""
+        self.key("Escape")
+        return self.wait(timeout)
 
     @staticmethod
     def output(file):
@@ -202,6 +205,10 @@ class RunningProgram:
         return os.pread(file.fileno(), os.fstat(file.fileno()).st_size, 0).decode(
             "utf-8", "replace")
 
+    def printed(self):
+        """Standard output so far, while the program may still be running."""
+        return self.output(self.stdout)
+
     def memory_kib(self, field):
         """One of the program's memory figures in KiB, as /proc reports it:
         VmRSS, resident now, or VmHWM, the most it has been resident."""
@@ -210,15 +217,6 @@ class RunningProgram:
                 if line.startswith(field + ":"):
                     return int(line.split()[1])
         raise AssertionError("no %s for process %d" % (field, self.process.pid))
-
-    def printed(self):
-        """Standard output so far, while the program may still be running."""
-        return self.output(self.stdout)
-
-    def quit(self):
-        """Ends the program with a real Esc press, returning (status, stdout, stderr)."""
-        self.key("Escape")
-        return self.wait()
 
     def kill(self):
         if self.process.poll() is None:

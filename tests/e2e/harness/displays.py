@@ -10,7 +10,8 @@ import subprocess
 import tempfile
 import time
 
-from processes import STARTUP_TIMEOUT, environment, start, stop_process
+from .environment import environment
+from .processes import STARTUP_TIMEOUT, start, stop_process
 
 
 class VirtualDisplay:
@@ -70,7 +71,7 @@ class Weston:
         else:
             backend = ["--backend=x11-backend.so", "--use-pixman", "--width=%d" % size[0],
                        "--height=%d" % size[1]]
-        env = display.env() if display else dict(os.environ)
+        env = display.env() if display else environment({})
         env["XDG_RUNTIME_DIR"] = self.runtime_dir
         try:
             self.process = start(
@@ -147,7 +148,6 @@ def focused_window(display, *search):
         return None
     run_tool(display, "xdotool", "windowfocus", "--sync", found[0])
     return found[0]
-
 
 
 def driver_version(display):

@@ -1,0 +1,109 @@
+/* driver_logs.c
+ * What the driver says about a pair of shader sources: compiles each in a
+ * real OpenGL 3.3 core context, links the two, and prints for each of the
+ * three steps a line "STEP STATUS LENGTH" and then the LENGTH bytes of its
+ * whole log, so that a test can expect the driver's own words.
+ * Usage: driver_logs VERTEX_FILE FRAGMENT_FILE */
+#include <glad/gl.h>
+#include <GLFW/glfw3.h>
+#include <stdio.h>
+#include <stdlib.h>
+
+/* The file's bytes, NUL-terminated; a source reaches the driver up to its first NUL. */
+static char* readWhole(const char* path) {
+    FILE* file = fopen(path, "rb");
+    if (file == NULL) {
+        return NULL;
+    }
+    char* bytes = NULL;
+    long size = fseek(file, 0, SEEK_END) == 0 ? ftell(file) : -1;
+    if (size >= 0 && fseek(file, 0, SEEK_SET) == 0) {
+        bytes = malloc((size_t)size + 1);
+    }
+    if (bytes != NULL && fread(bytes, 1, (size_t)size, file) != (size_t)size) {
+        free(bytes);
+        bytes = NULL;
+    }
+    if (bytes != NULL) {
+        bytes[size] = '\0';
+    }
+    fclose(file);
+    return bytes;
+}
+
+static void printLog(const char* step, int status, int length, char* log) {
+    printf("%s %d %d\n", step, status, length > 0 ? length - 1 : 0);
+    if (length > 0) {
+        fwrite(log, 1, (size_t)length - 1, stdout);
+    }
+}
+
+static unsigned compile(GLenum type, const char* source, const char* step) {
+    const unsigned shader = glCreateShader(type);
+    glShaderSource(shader, 1, &source, NULL);
+    glCompileShader(shader);
+    int status = 0;
+    int length = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &status);
+    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+    char* log = malloc(length > 0 ? (size_t)length : 1);
+    glGetShaderInfoLog(shader, length, NULL, log);
+    printLog(step, status, length, log);
+    free(log);
+    return shader;
+}
+
+static void link(unsigned vertex, unsigned fragment) {
+    const unsigned program = glCreateProgram();
+    glAttachShader(program, vertex);
+    glAttachShader(program, fragment);
+    glLinkProgram(program);
+    int status = 0;
+    int length = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &status);
+    glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
+    char* log = malloc(length > 0 ? (size_t)length : 1);
+    glGetProgramInfoLog(program, length, NULL, log);
+    printLog("PROGRAM", status, length, log);
+    free(log);
+}
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        fprintf(stderr, "usage: driver_logs VERTEX_FILE FRAGMENT_FILE\n");
+        return 2;
+    }
+    char* vertexSource = readWhole(argv[1]);
+    char* fragmentSource = readWhole(argv[2]);
+    if (vertexSource == NULL || fragmentSource == NULL) {
+        fprintf(stderr, "driver_logs: cannot read the sources\n");
+        return 1;
+    }
+    if (!glfwInit()) {
+        fprintf(stderr, "driver_logs: GLFW did not start\n");
+        return 1;
+    }
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
+    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+    GLFWwindow* window = glfwCreateWindow(64, 64, "driver_logs", NULL, NULL);
+    if (window == NULL) {
+        fprintf(stderr, "driver_logs: no OpenGL 3.3 core context\n");
+        glfwTerminate();
+        return 1;
+    }
+    glfwMakeContextCurrent(window);
+    if (gladLoadGL(glfwGetProcAddress) == 0) {
+        fprintf(stderr, "driver_logs: the OpenGL functions could not be loaded\n");
+        glfwTerminate();
+        return 1;
+    }
+    const unsigned vertex = compile(GL_VERTEX_SHADER, vertexSource, "VERTEX");
+    const unsigned fragment = compile(GL_FRAGMENT_SHADER, fragmentSource, "FRAGMENT");
+    link(vertex, fragment);
+    free(vertexSource);
+    free(fragmentSource);
+    glfwTerminate();
+    return 0;
+}

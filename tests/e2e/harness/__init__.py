@@ -1,0 +1,43 @@
+"""The end-to-end harness: the real program on a display of its own, driven
+by real keys and photographed, for the tests in tests/e2e/ and for the
+scripts that need a display (scripts/with-display, screenshots, soak).
+
+Scripts import it by putting tests/e2e on the module path:
+
+    sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
+    import harness
+
+Starting and waiting:
+
+    ProgramTestCase          a test with its own Xvfb (self.display) and a
+                             scratch copy of the data files (self.workdir)
+    self.start(...)          the program, killed when the test ends; takes
+                             Program's options and cwd
+    self.start_with_window() the same, once its window is found and drawn
+    Program(display, cwd, command=, env=, stdout=, counts_frames=True)
+                             the one way to start the program, or a command
+                             that ends in it (apitrace, valgrind, wine, the
+                             launcher); counts its frames unless told it
+                             cannot (counts_frames=False, for Wine)
+    program.find_window()    waits for the window titled Pelvarin
+    program.let_frames_pass(n)   waits until n more frames have been shown
+    program.picture_after(n)     the picture once n more frames have been shown
+    program.screenshot()     the picture as it is now
+    program.key(name)        a real key press; key(name, "down") and
+                             key(name, "up") hold and let go
+    program.wait()           waits for the end: Ended(status, stdout, stderr)
+    program.quit()           Esc, then wait()
+
+What a test needs of the machine: need_tools(...) and need(...) skip the test
+under plain ctest and fail it under scripts/test, which installs everything.
+Environments for the program: frozen_clock, clock_offset, null_proc_address. Bad-input tables: harness.bad_input (Case, check_cases, run_case).
+Everything read from the environment is in harness.environment."""
+
+from .cases import ProgramTestCase, need, need_tools  # noqa: F401
+from .displays import VirtualDisplay, Weston, driver_version, run_tool  # noqa: F401
+from .environment import (BINARY, BINARY_CHOSEN, BUILD_DIR, RASTERISER_THREADS,  # noqa: F401
+                          SOURCE_DIR, WAYLAND_GLFW, WINDOWS_ZIP, environment, helper)
+from .pictures import BACKGROUND  # noqa: F401
+from .preloads import clock_offset, frozen_clock, null_proc_address  # noqa: F401
+from .processes import exit_on_signals, gone_reader, start, stop_process  # noqa: F401
+from .program import DATA_FILES, Ended, Program  # noqa: F401

@@ -1,0 +1,58 @@
+"""The base class of the tests that start the program, and what a test
+asks of the machine before it starts anything."""
+
+import os
+import shutil
+import tempfile
+import unittest
+
+from .displays import VirtualDisplay
+from .environment import BINARY, TOOLS_INSTALLED
+from .program import Program, copy_data_files
+
+
+def need(what, present, installs="scripts/install-deps"):
+    """A test's demand for something the machine may lack. Under plain ctest
+    the test is skipped with the reason; under scripts/test, which installed
+    everything its platform needs, it fails."""
+    if present:
+        return
+    reason = "%s is missing (%s makes it)" % (what, installs)
+    if TOOLS_INSTALLED:
+        raise AssertionError(reason)
+    raise unittest.SkipTest(reason)
+
+
+def need_tools(*tools, installs="scripts/install-deps"):
+    """need() for commands on the PATH."""
+    missing = [tool for tool in tools if shutil.which(tool) is None]
+    need(", ".join(missing), not missing, installs)
+
+
+class ProgramTestCase(unittest.TestCase):
+    """A test with a fresh virtual display and a scratch copy of the data files."""
+
+    display_args = ()
+
+    def setUp(self):
+        need_tools("Xvfb", "xdotool", "xwininfo", "import")
+        self.assertTrue(os.path.exists(BINARY), "no program at %s" % BINARY)
+        self.display = VirtualDisplay(*self.display_args)
+        self.addCleanup(self.display.close)
+        self.workdir = tempfile.mkdtemp(prefix="pelvarin-e2e-")
+        self.addCleanup(shutil.rmtree, self.workdir, True)
+        copy_data_files(self.workdir)
+
+    def start(self, *, cwd=None, **options):
+        """The program, as Program starts it, on this test's display and, unless
+        told another, in its working directory; killed when the test ends."""
+        program = Program(self.display, cwd or self.workdir, **options)
+        self.addCleanup(program.kill)
+        return program
+
+    def start_with_window(self, **options):
+        """The program once its window is found and has shown a few frames."""
+        program = self.start(**options)
+        program.find_window()
+        program.let_frames_pass()
+        return program
