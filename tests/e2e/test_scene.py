@@ -71,7 +71,7 @@ class FrozenScene(ProgramTestCase):
             time.sleep(0.1)
             resized = self.program.screenshot()
         self.assertEqual((resized.width, resized.height), (1000, 700))
-        # GL's origin is the bottom left corner: the old picture now sits 100 rows down.
+        # GL's origin is the bottom left corner: the first picture sits 100 rows down in the resized one.
         moved = 0
         for y in range(0, 600, 7):
             for x in range(0, 800, 7):

@@ -54,6 +54,7 @@ class OnWayland(ProgramTestCase):
         program = self.start(env={**frozen_clock(0.0), **self.weston.variables,
                                   "LD_LIBRARY_PATH": WAYLAND_GLFW, "WAYLAND_DEBUG": "client"})
         program.window = self.weston.window
+        program.let_frames_pass(1)
         return program
 
     def libraries(self, program):
