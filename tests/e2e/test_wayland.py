@@ -9,6 +9,7 @@ import os
 import signal
 import subprocess
 import unittest
+from collections import namedtuple
 
 from harness import (BACKGROUND, BUILD_DIR, SOURCE_DIR, WAYLAND_GLFW, ProgramTestCase, Weston,
                      driver_version, environment, frozen_clock, need, need_tools)
@@ -20,6 +21,8 @@ OUTPUT_SIZE = (808, 628)
 # and weston's empty background.
 DECORATION = (224, 224, 224)
 OUTPUT_BACKGROUND = (0, 0, 0)
+# How a row's weston ends: shown in a window on Xvfb or headless, by which signal.
+CompositorEnd = namedtuple("CompositorEnd", "name shown signal")
 
 
 def need_wayland():
@@ -92,24 +95,23 @@ class OnWayland(ProgramTestCase):
         self.assertEqual((status, stdout), (0, driver_version(self.display) + "\n"))
         self.assertRegex(stderr, r'-> xdg_toplevel@\d+\.set_title\("Pelvarin"\)')
 
-
     def test_ends_with_status_1_once_its_compositor_is_gone(self):
         # As Xlib ends the program once its X server has gone. A headless
         # weston sends no frame callbacks, so the program waits in its second
         # swap, and GLFW's Wayland backend alone then spins for ever in its
         # next poll; a weston that shows frames leaves the program drawing.
         cases = (
-            ("a weston drawing frames, terminated", True, signal.SIGTERM),
-            ("a weston drawing frames, killed", True, signal.SIGKILL),
-            ("a headless weston, terminated", False, signal.SIGTERM),
-            ("a headless weston, killed", False, signal.SIGKILL),
+            CompositorEnd("a weston drawing frames, terminated", shown=True, signal=signal.SIGTERM),
+            CompositorEnd("a weston drawing frames, killed", shown=True, signal=signal.SIGKILL),
+            CompositorEnd("a headless weston, terminated", shown=False, signal=signal.SIGTERM),
+            CompositorEnd("a headless weston, killed", shown=False, signal=signal.SIGKILL),
         )
         for name, shown, number in cases:
             with self.subTest(name):
                 weston = Weston(self.display, OUTPUT_SIZE) if shown else Weston()
                 self.addCleanup(weston.close)
                 program = self.start(env={**weston.variables, "LD_LIBRARY_PATH": WAYLAND_GLFW})
-                program.settle(10 if shown else 1)
+                program.let_frames_pass(10 if shown else 1)
                 weston.process.send_signal(number)
                 status, stdout, stderr = program.wait(timeout=10)
                 self.assertEqual((status, stdout, stderr),
