@@ -41,7 +41,8 @@ long readSome(int file, char* into, std::size_t count) {
 // Reads to the end, but never more than maxBytes: a file that claims no size
 // (as many kernel files do) or grows while it is read is read all the same,
 // and a file that shrinks is a failed read.
-DataFileRead readOpened(int file, std::size_t maxBytes, std::vector<char>& contents) {
+template <typename Bytes>
+DataFileRead readOpened(int file, std::size_t maxBytes, Bytes& contents) {
     struct stat status {};
     if (fstat(file, &status) != 0) {
         return DataFileRead::readFailed;
@@ -78,7 +79,8 @@ DataFileRead readOpened(int file, std::size_t maxBytes, std::vector<char>& conte
 
 }  // namespace
 
-DataFileRead readDataFile(const char* path, std::size_t maxBytes, std::vector<char>& contents) {
+template <typename Bytes>
+DataFileRead readDataFile(const char* path, std::size_t maxBytes, Bytes& contents) {
     contents.clear();
     const int file = open(path, openFlags);
     if (file < 0) {
@@ -102,3 +104,7 @@ DataFileRead readDataFile(const char* path, std::size_t maxBytes, std::vector<ch
     }
     return result;
 }
+
+template DataFileRead readDataFile(const char* path, std::size_t maxBytes, std::string& contents);
+template DataFileRead readDataFile(const char* path, std::size_t maxBytes,
+                                   std::vector<char>& contents);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 enum class DataFileRead { done, cannotOpen, notRegularFile, tooLarge, readFailed };
@@ -12,4 +13,8 @@ enum class DataFileRead { done, cannotOpen, notRegularFile, tooLarge, readFailed
 // socket, device or directory is refused without a byte read, as is a file
 // of more than maxBytes; a read error, a file that shrinks while it is read
 // or memory running out is readFailed. On any failure contents is empty.
-DataFileRead readDataFile(const char* path, std::size_t maxBytes, std::vector<char>& contents);
+// Bytes is std::string for a shader's source, which is handed on as text,
+// or std::vector<char> for an image, whose container code the
+// MemorySanitizer build compiles and instruments with the decoder.
+template <typename Bytes>
+DataFileRead readDataFile(const char* path, std::size_t maxBytes, Bytes& contents);

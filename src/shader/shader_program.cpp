@@ -4,9 +4,7 @@
 
 #include <ios>
 #include <iostream>
-#include <new>
 #include <string>
-#include <vector>
 
 #include <glad/gl.h>
 
@@ -18,8 +16,9 @@ constexpr int logCapacity = 1024;
 constexpr int maxShaderMebibytes = 4;
 constexpr std::size_t maxShaderBytes = std::size_t{maxShaderMebibytes} << 20;
 
-// A file that cannot be opened keeps the text the stream library gave when
-// the files were read through streams; the other failures never reached it.
+// A file that cannot be opened is reported in the stream library's words for
+// a failed stream, the text this message is fixed to; the library has no
+// words for the other failures.
 std::string failureText(DataFileRead result) {
     switch (result) {
         case DataFileRead::cannotOpen:
@@ -31,21 +30,6 @@ std::string failureText(DataFileRead result) {
         default:
             return "read error";
     }
-}
-
-DataFileRead readSource(const char* path, std::string& source) {
-    std::vector<char> bytes;
-    const DataFileRead result = readDataFile(path, maxShaderBytes, bytes);
-    if (result != DataFileRead::done) {
-        return result;
-    }
-    // Memory running out while copying is a failed read too, not half a source.
-    try {
-        source.assign(bytes.data(), bytes.size());
-    } catch (const std::bad_alloc&) {
-        return DataFileRead::readFailed;
-    }
-    return result;
 }
 
 void printBuildError(const char* lead, const std::string& kind, const char* log) {
@@ -67,9 +51,9 @@ unsigned compileShader(GLenum type, const std::string& source) {
 ShaderProgram::ShaderProgram(const char* vertexPath, const char* fragmentPath) {
     std::string vertexSource;
     std::string fragmentSource;
-    DataFileRead result = readSource(vertexPath, vertexSource);
+    DataFileRead result = readDataFile(vertexPath, maxShaderBytes, vertexSource);
     if (result == DataFileRead::done) {
-        result = readSource(fragmentPath, fragmentSource);
+        result = readDataFile(fragmentPath, maxShaderBytes, fragmentSource);
     }
     if (result != DataFileRead::done) {
         // Neither source is kept when either file fails.
