@@ -15,14 +15,22 @@ namespace {
 constexpr double secondsPerPose = 0.1;
 }  // namespace
 
-const View bareView = {"bare", false, 1, 0, false};
+// clang-format off
+//                     name    scene  renderingType  cubeMode  wireframe
+const View bareView = {"bare", false, 1,             0,        false};
 
 const View sceneViews[] = {
-    {"quads-1", true, 1, 0, false},        {"quads-2", true, 2, 0, false},
-    {"quads-3", true, 3, 0, false},        {"cubes-1", true, 1, 1, false},
-    {"cubes-2", true, 2, 1, false},        {"cubes-3", true, 3, 1, false},
-    {"quads-wireframe", true, 1, 0, true}, {"cubes-wireframe", true, 1, 1, true},
+//   name               scene  renderingType  cubeMode  wireframe
+    {"quads-1",         true,  1,             0,        false},
+    {"quads-2",         true,  2,             0,        false},
+    {"quads-3",         true,  3,             0,        false},
+    {"cubes-1",         true,  1,             1,        false},
+    {"cubes-2",         true,  2,             1,        false},
+    {"cubes-3",         true,  3,             1,        false},
+    {"quads-wireframe", true,  1,             0,        true},
+    {"cubes-wireframe", true,  1,             1,        true},
 };
+// clang-format on
 
 const std::size_t sceneViewCount = sizeof(sceneViews) / sizeof(sceneViews[0]);
 

@@ -4,9 +4,10 @@
 
 #include <cstddef>
 
-// From now on the decoder may hold at most this many bytes more than it
-// holds now (so memory it never gave back cannot eat into a later image's
-// share); an allocation beyond that fails, and the decoder gives the image up.
+// Until the next call the decoder may hold at most this many bytes more than
+// it holds at this one (so memory it never gave back cannot eat into a later
+// image's share); an allocation beyond that fails, and the decoder gives the
+// image up.
 void limitDecodeMemory(std::size_t bytes);
 
 void* decodeAllocate(std::size_t size);

@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "files/data_file.h"
 #include "image/decode_memory.h"
 #include "image/jpeg_check.h"
-#include "files/data_file.h"
 
 namespace {
 

@@ -20,6 +20,7 @@ bool headerFitsDecoder(const ImageHeader& header, int channels, int maxSide);
 
 // Pixels as stbi_load gives them (free them with stbi_image_free), or null
 // for a file that cannot be loaded. maxSide is asked only once the header
-// has been read and found sound, as the driver's limit is asked today.
+// has been read and found sound, so a file that is no image asks the driver
+// nothing.
 unsigned char* loadImageFile(const char* path, int channels, int (*maxSide)(), int& width,
                              int& height);

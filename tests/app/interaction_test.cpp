@@ -15,12 +15,35 @@ struct KeyEvent {
     int action;
 };
 
+// The start: the first rendering type, filled quads and an open window.
 struct State {
-    int renderingType;
-    bool wireframeHeld;
-    int cubeMode;
-    bool shouldClose;
+    int renderingType = 1;
+    bool wireframeHeld = false;
+    int cubeMode = 0;
+    bool shouldClose = false;
 };
+
+// The start with one thing changed, named for that change.
+State closed() {
+    State state;
+    state.shouldClose = true;
+    return state;
+}
+State wireframe() {
+    State state;
+    state.wireframeHeld = true;
+    return state;
+}
+State renderingType(int type) {
+    State state;
+    state.renderingType = type;
+    return state;
+}
+State cubes() {
+    State state;
+    state.cubeMode = 1;
+    return state;
+}
 
 class OnKey : public testing::Test {
 protected:
@@ -55,7 +78,7 @@ void expectState(const State& actual, const State& expected, const std::string& 
 }  // namespace
 
 TEST_F(OnKey, StartsWithTheFirstRenderingTypeFilledQuadsAndAnOpenWindow) {
-    expectState(state(), {1, false, 0, false}, "start");
+    expectState(state(), State{}, "start");
 }
 
 TEST_F(OnKey, EachEventSequenceLeavesItsState) {
@@ -64,39 +87,39 @@ TEST_F(OnKey, EachEventSequenceLeavesItsState) {
         std::vector<KeyEvent> events;
         State expected;
     } cases[] = {
-        {"Esc press closes", {{GLFW_KEY_ESCAPE, GLFW_PRESS}}, {1, false, 0, true}},
-        {"Esc release alone does nothing", {{GLFW_KEY_ESCAPE, GLFW_RELEASE}}, {1, false, 0, false}},
-        {"Esc repeat does nothing", {{GLFW_KEY_ESCAPE, GLFW_REPEAT}}, {1, false, 0, false}},
-        {"P press holds wireframe", {{GLFW_KEY_P, GLFW_PRESS}}, {1, true, 0, false}},
+        {"Esc press closes", {{GLFW_KEY_ESCAPE, GLFW_PRESS}}, closed()},
+        {"Esc release alone does nothing", {{GLFW_KEY_ESCAPE, GLFW_RELEASE}}, State{}},
+        {"Esc repeat does nothing", {{GLFW_KEY_ESCAPE, GLFW_REPEAT}}, State{}},
+        {"P press holds wireframe", {{GLFW_KEY_P, GLFW_PRESS}}, wireframe()},
         {"P release ends wireframe",
          {{GLFW_KEY_P, GLFW_PRESS}, {GLFW_KEY_P, GLFW_RELEASE}},
-         {1, false, 0, false}},
+         State{}},
         {"P repeat during the hold keeps wireframe",
          {{GLFW_KEY_P, GLFW_PRESS}, {GLFW_KEY_P, GLFW_REPEAT}, {GLFW_KEY_P, GLFW_REPEAT}},
-         {1, true, 0, false}},
-        {"R press advances", {{GLFW_KEY_R, GLFW_PRESS}}, {2, false, 0, false}},
-        {"R release does nothing", {{GLFW_KEY_R, GLFW_RELEASE}}, {1, false, 0, false}},
+         wireframe()},
+        {"R press advances", {{GLFW_KEY_R, GLFW_PRESS}}, renderingType(2)},
+        {"R release does nothing", {{GLFW_KEY_R, GLFW_RELEASE}}, State{}},
         {"R held down advances once",
          {{GLFW_KEY_R, GLFW_PRESS},
           {GLFW_KEY_R, GLFW_REPEAT},
           {GLFW_KEY_R, GLFW_REPEAT},
           {GLFW_KEY_R, GLFW_RELEASE}},
-         {2, false, 0, false}},
-        {"S press switches to cubes", {{GLFW_KEY_S, GLFW_PRESS}}, {1, false, 1, false}},
-        {"S release does nothing", {{GLFW_KEY_S, GLFW_RELEASE}}, {1, false, 0, false}},
+         renderingType(2)},
+        {"S press switches to cubes", {{GLFW_KEY_S, GLFW_PRESS}}, cubes()},
+        {"S release does nothing", {{GLFW_KEY_S, GLFW_RELEASE}}, State{}},
         {"S held down switches once",
          {{GLFW_KEY_S, GLFW_PRESS}, {GLFW_KEY_S, GLFW_REPEAT}, {GLFW_KEY_S, GLFW_RELEASE}},
-         {1, false, 1, false}},
+         cubes()},
         {"S twice returns to quads",
          {{GLFW_KEY_S, GLFW_PRESS}, {GLFW_KEY_S, GLFW_RELEASE}, {GLFW_KEY_S, GLFW_PRESS}},
-         {1, false, 0, false}},
+         State{}},
         {"other keys do nothing",
          {{GLFW_KEY_A, GLFW_PRESS},
           {GLFW_KEY_Q, GLFW_PRESS},
           {GLFW_KEY_SPACE, GLFW_PRESS},
           {GLFW_KEY_UNKNOWN, GLFW_PRESS},
           {GLFW_KEY_ENTER, GLFW_PRESS}},
-         {1, false, 0, false}},
+         State{}},
     };
     for (const auto& c : cases) {
         reset();
@@ -119,5 +142,7 @@ TEST_F(OnKey, RenderingTypeCyclesThroughOneTwoThreeAndNeverZero) {
 TEST_F(OnKey, ScancodeAndModifiersAreIgnored) {
     onKey(testWindow(), GLFW_KEY_R, 12345, GLFW_PRESS, GLFW_MOD_SHIFT | GLFW_MOD_CONTROL);
     onKey(testWindow(), GLFW_KEY_S, -1, GLFW_PRESS, GLFW_MOD_ALT);
-    expectState(state(), {2, false, 1, false}, "with modifiers");
+    State expected = cubes();
+    expected.renderingType = 2;
+    expectState(state(), expected, "with modifiers");
 }

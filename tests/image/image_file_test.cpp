@@ -72,6 +72,7 @@ TEST(ImageHeaderBound, CountsTheFilesRealBitDepth) {
         int channels;
         bool fits;
     } cases[] = {
+        // label, {width, height, channels, bytes per channel} stored, channels asked for, fits
         {"8-bit RGB at the largest side, as RGBA", {maxSide, maxSide, 3, 1}, 4, true},
         {"8-bit RGBA at the largest side", {maxSide, maxSide, 4, 1}, 4, true},
         {"16-bit RGBA at the largest side", {maxSide, maxSide, 4, 2}, 4, false},

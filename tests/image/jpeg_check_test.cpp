@@ -58,6 +58,7 @@ TEST(JpegHuffmanTables, FindsEveryTableTheDecoderWouldBuild) {
         std::string content;
         bool fits;
     } cases[] = {
+        // label, bytes, whether every table fits
         {"256 codes", startOfImage + fullTable, true},
         {"257 codes", startOfImage + overfullTable, false},
         {"counts running past the end of the file, which read as zeros",

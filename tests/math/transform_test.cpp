@@ -128,6 +128,7 @@ TEST(Rotate, QuarterTurnsFollowTheRightHandRule) {
         double from[3];
         double to[3];
     } cases[] = {
+        // name, axis, from, to
         {"about z, x to y", {0, 0, 1}, {1, 0, 0}, {0, 1, 0}},
         {"about x, y to z", {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
         {"about y, z to x", {0, 1, 0}, {0, 0, 1}, {1, 0, 0}},
@@ -237,6 +238,7 @@ TEST(Perspective, NearPlaneGoesToMinusOneAndFarPlaneToPlusOne) {
         const char* name;
         float near, far, fov, aspect;
     } cases[] = {
+        // name, near, far, fov, aspect
         {"the scene's", 0.1f, 100.0f, 0.7853975f, 1.333333f},
         {"square", 1.0f, 10.0f, 1.2f, 1.0f},
         {"wide and deep", 0.5f, 2000.0f, 2.5f, 0.75f},

@@ -9,7 +9,7 @@
 
 namespace {
 
-// The design tables typed out again, so a slip in the program's own tables
+// The mesh tables typed out a second time, so a slip in the program's own tables
 // shows up here instead of being copied.
 const std::vector<float> quadPositions = {0.5f,  0.5f,  0.0f, 0.5f,  -0.5f, 0.0f,
                                           -0.5f, -0.5f, 0.0f, -0.5f, 0.5f,  0.0f};

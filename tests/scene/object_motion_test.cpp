@@ -1,7 +1,8 @@
 //  object_motion_test.cpp
 //  The model matrices the objects are drawn with, judged by the angles they
-//  turn through: unchanged to the bit over the first turn of the clock, and
-//  smooth, one radian per second and 20 degrees apart at any uptime.
+//  turn through: to the bit those of the plain angle rule over the first turn
+//  of the clock, and smooth, one radian per second and 20 degrees apart at
+//  any uptime.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,9 +21,10 @@ constexpr double fullTurn = 6.283185307179586;
 constexpr double angleStep = 20.0 * 0.017453292;
 constexpr double frameInterval = 1.0 / 60.0;
 
-// The matrix as the program has always built it in its first turn: the clock
-// narrowed to single precision, then the angle summed in single precision.
-Mat4 firstTurnModel(std::size_t index, double seconds) {
+// The plain angle rule: the clock narrowed to single precision, then the
+// angle summed in single precision. Within the first turn no whole turn comes
+// off the clock, so the scene's matrices must be these to the bit.
+Mat4 plainRuleModel(std::size_t index, double seconds) {
     const float angle =
         static_cast<float>(seconds) + (static_cast<float>(index) * 20.0f) * 0.017453292f;
     return translate(rotate(angle, objectAxes[index], identity()), objectPositions[index]);
@@ -49,7 +51,7 @@ double ahead(double from, double to) {
 
 }  // namespace
 
-TEST(ObjectMotion, FirstTurnUploadsTheSameBitsAsEver) {
+TEST(ObjectMotion, FirstTurnUploadsTheBitsOfThePlainAngleRule) {
     std::vector<double> clocks = {0.0, 1e-300, 0.6, 1.0, 3.14159265, std::nextafter(fullTurn, 0.0)};
     std::mt19937_64 random(10);
     std::uniform_real_distribution<double> withinFirstTurn(0.0, fullTurn);
@@ -60,9 +62,9 @@ TEST(ObjectMotion, FirstTurnUploadsTheSameBitsAsEver) {
         int differing = 0;
         double firstDiffering = 0.0;
         for (const double clock : clocks) {
-            const Mat4 now = objectModel(index, clock);
-            const Mat4 before = firstTurnModel(index, clock);
-            if (std::memcmp(now.elements, before.elements, sizeof now.elements) != 0 &&
+            const Mat4 model = objectModel(index, clock);
+            const Mat4 plain = plainRuleModel(index, clock);
+            if (std::memcmp(model.elements, plain.elements, sizeof model.elements) != 0 &&
                 differing++ == 0) {
                 firstDiffering = clock;
             }
@@ -81,8 +83,8 @@ TEST(ObjectMotion, TurnsSmoothlyAndStaysTwentyDegreesApartAtAnyUptime) {
         {"97 days", 97 * 86400.0},
         {"ten years", 3652.5 * 86400.0},
     };
-    // Before, the clock narrowed to single precision was out by up to 4 ms
-    // after a day and by up to 16 s after ten years.
+    // Under the plain angle rule the clock narrowed to single precision is out
+    // by up to 4 ms after a day and by up to 16 s after ten years.
     constexpr double tolerance = 1e-5;
     for (const auto& uptime : uptimes) {
         // Seven seconds of frames, so that every object passes a whole turn.

@@ -100,8 +100,8 @@ std::string Scene::startupOutput;
 }  // namespace
 
 TEST_F(Scene, StartsWithTheVersionLineAloneAndCreatesTheSceneSilently) {
-    EXPECT_EQ(startupOutput, reinterpret_cast<const char*>(glGetString(GL_VERSION)) +
-                                 std::string("\n"));
+    EXPECT_EQ(startupOutput,
+              reinterpret_cast<const char*>(glGetString(GL_VERSION)) + std::string("\n"));
 }
 
 TEST_F(Scene, ObjectZeroAtClockZeroCoversThePredictedSquare) {

@@ -97,6 +97,13 @@ void writeBoth(const ScratchDirectory& scratch, const Picture& first, const Pict
     scratch.writeFile(secondPath, encodePng(second));
 }
 
+// Which of the two images a case gives.
+enum class Image { first, second };
+
+// What loading an image that cannot be loaded whole may do: report it, or,
+// for a file cut short, load what the decoder recovers from it silently.
+enum class Outcome { reported, reportedOrPartlyLoaded };
+
 class LoadTextures : public testing::Test {
 protected:
     void SetUp() override {
@@ -195,28 +202,28 @@ TEST_F(LoadTextures, TheBottomOfThePictureIsTheFirstTexelRow) {
 TEST_F(LoadTextures, EveryTexelHoldsThePixelConvertedToTheUploadFormat) {
     const struct {
         const char* label;
-        bool first;
+        Image image;
         Picture picture;
     } cases[] = {
-        {"odd-width colour first image", true, pattern(333, 5, 3)},
-        {"grey first image", true, pattern(333, 5, 1)},
-        {"first image with alpha", true, pattern(31, 5, 4)},
-        {"second image without alpha", false, pattern(333, 5, 3)},
-        {"grey second image with alpha", false, pattern(17, 3, 2)},
+        {"odd-width colour first image", Image::first, pattern(333, 5, 3)},
+        {"grey first image", Image::first, pattern(333, 5, 1)},
+        {"first image with alpha", Image::first, pattern(31, 5, 4)},
+        {"second image without alpha", Image::second, pattern(333, 5, 3)},
+        {"grey second image with alpha", Image::second, pattern(17, 3, 2)},
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.label);
+        const bool first = testCase.image == Image::first;
         const ScratchDirectory scratch;
-        const Picture other = pattern(3, 3, testCase.first ? 4 : 3);
-        writeBoth(scratch, testCase.first ? testCase.picture : other,
-                  testCase.first ? other : testCase.picture);
+        const Picture other = pattern(3, 3, first ? 4 : 3);
+        writeBoth(scratch, first ? testCase.picture : other, first ? other : testCase.picture);
         EXPECT_EQ(load(), "");
 
-        const unsigned texture = testCase.first ? textures.texture1 : textures.texture2;
-        const int channels = testCase.first ? 3 : 4;
-        expectInternalFormat(texture, testCase.first ? std::vector<GLint>{GL_RGB, GL_RGB8}
-                                                     : std::vector<GLint>{GL_RGBA, GL_RGBA8});
-        EXPECT_EQ(readTexels(texture, testCase.first ? GL_RGB : GL_RGBA, channels),
+        const unsigned texture = first ? textures.texture1 : textures.texture2;
+        const int channels = first ? 3 : 4;
+        expectInternalFormat(texture, first ? std::vector<GLint>{GL_RGB, GL_RGB8}
+                                            : std::vector<GLint>{GL_RGBA, GL_RGBA8});
+        EXPECT_EQ(readTexels(texture, first ? GL_RGB : GL_RGBA, channels),
                   expectedTexels(testCase.picture, channels));
         nextCase();
     }
@@ -232,46 +239,51 @@ TEST_F(LoadTextures, AnImageThatCannotBeLoadedIsReportedAndLeftWithoutAnImage) {
     };
     struct Case {
         std::string label;
-        bool first;
+        Image image;
         std::optional<std::string> bytes;  // none: the file is missing
-        bool mayRecoverPart;
+        Outcome outcome;
         void (*make)(const std::string& path) = nullptr;  // made in the image's place
     };
     std::vector<Case> cases = {
-        {"first missing", true, std::nullopt, false},
-        {"directory as the second", false, std::nullopt, false, makeDirectory},
-        {"second missing", false, std::nullopt, false},
-        {"empty first", true, "", false},
-        {"wider than the driver allows", true, encodePng(pattern(maxSize + 1, 1, 3)), false},
-        {"taller than the driver allows", false, encodePng(pattern(1, maxSize + 1, 4)), false},
-        {"16-bit header claiming 32768 x 16384", false, sixteenBitGreyPngClaiming32768By16384(),
-         false},
-        {"16-bit header whose decoding at 4 channels exceeds an int", false,
-         sixteenBitGreyPngClaiming16384By16384(), false},
-        {"GIF as the first", true, smallGif(), false},
-        {"BMP as the second", false, smallBmp(), false},
-        {"GIF as the second", false, smallGif(), false},
-        {"BMP as the first", true, smallBmp(), false},
+        {"first missing", Image::first, std::nullopt, Outcome::reported},
+        {"directory as the second", Image::second, std::nullopt, Outcome::reported, makeDirectory},
+        {"second missing", Image::second, std::nullopt, Outcome::reported},
+        {"empty first", Image::first, "", Outcome::reported},
+        {"wider than the driver allows", Image::first, encodePng(pattern(maxSize + 1, 1, 3)),
+         Outcome::reported},
+        {"taller than the driver allows", Image::second, encodePng(pattern(1, maxSize + 1, 4)),
+         Outcome::reported},
+        {"16-bit header claiming 32768 x 16384", Image::second,
+         sixteenBitGreyPngClaiming32768By16384(), Outcome::reported},
+        {"16-bit header whose decoding at 4 channels exceeds an int", Image::second,
+         sixteenBitGreyPngClaiming16384By16384(), Outcome::reported},
+        {"GIF as the first", Image::first, smallGif(), Outcome::reported},
+        {"BMP as the second", Image::second, smallBmp(), Outcome::reported},
+        {"GIF as the second", Image::second, smallGif(), Outcome::reported},
+        {"BMP as the first", Image::first, smallBmp(), Outcome::reported},
         // Found by fuzzing: a Huffman table of more than 256 codes, which the
         // decoder writes past its arrays while merely reading the header.
-        {"JPEG with an overfull Huffman table as the first", true,
-         std::string("\xff\xd8\xff\xc4\x00\xff\x00\xff\x31", 9), false},
-        {"JPEG with an overfull Huffman table as the second", false,
-         std::string("\xff\xd8\xff\xc4\x00\xff\x00\xff\x31", 9), false},
-        {"first half of a PNG", false, png.substr(0, png.size() / 2), true},
-        {"first half of a JPEG", true, jpeg.substr(0, jpeg.size() / 2), true},
+        {"JPEG with an overfull Huffman table as the first", Image::first,
+         std::string("\xff\xd8\xff\xc4\x00\xff\x00\xff\x31", 9), Outcome::reported},
+        {"JPEG with an overfull Huffman table as the second", Image::second,
+         std::string("\xff\xd8\xff\xc4\x00\xff\x00\xff\x31", 9), Outcome::reported},
+        {"first half of a PNG", Image::second, png.substr(0, png.size() / 2),
+         Outcome::reportedOrPartlyLoaded},
+        {"first half of a JPEG", Image::first, jpeg.substr(0, jpeg.size() / 2),
+         Outcome::reportedOrPartlyLoaded},
     };
     for (const NonRegularFile& file : nonRegularFiles()) {
-        cases.push_back(
-            {file.label + std::string(" as the first"), true, std::nullopt, false, file.make});
-        cases.push_back(
-            {file.label + std::string(" as the second"), false, std::nullopt, false, file.make});
+        cases.push_back({file.label + std::string(" as the first"), Image::first, std::nullopt,
+                         Outcome::reported, file.make});
+        cases.push_back({file.label + std::string(" as the second"), Image::second, std::nullopt,
+                         Outcome::reported, file.make});
     }
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.label);
+        const bool first = testCase.image == Image::first;
         const ScratchDirectory scratch;
-        const std::string& badPath = testCase.first ? firstPath : secondPath;
-        const std::string& goodPath = testCase.first ? secondPath : firstPath;
+        const std::string& badPath = first ? firstPath : secondPath;
+        const std::string& goodPath = first ? secondPath : firstPath;
         scratch.writeFile(goodPath, encodePng(pattern(6, 4, 3)));
         if (testCase.bytes) {
             scratch.writeFile(badPath, *testCase.bytes);
@@ -281,13 +293,13 @@ TEST_F(LoadTextures, AnImageThatCannotBeLoadedIsReportedAndLeftWithoutAnImage) {
 
         const std::string printed = load();
 
-        const unsigned bad = testCase.first ? textures.texture1 : textures.texture2;
-        const unsigned good = testCase.first ? textures.texture2 : textures.texture1;
+        const unsigned bad = first ? textures.texture1 : textures.texture2;
+        const unsigned good = first ? textures.texture2 : textures.texture1;
         const int badWidth = levelParameter(bad, 0, GL_TEXTURE_WIDTH);
-        if (testCase.mayRecoverPart && printed.empty()) {
+        if (testCase.outcome == Outcome::reportedOrPartlyLoaded && printed.empty()) {
             EXPECT_EQ(badWidth, 40) << "loaded silently, so it must hold the recovered image";
         } else {
-            EXPECT_EQ(printed, testCase.first ? firstMessage : secondMessage);
+            EXPECT_EQ(printed, first ? firstMessage : secondMessage);
             EXPECT_EQ(badWidth, 0);
         }
         EXPECT_NE(bad, 0u);

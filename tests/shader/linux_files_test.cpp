@@ -8,15 +8,9 @@
 TEST(ShaderProgram, ReportsKernelFilesAsTheyRead) {
     expectFailureMessages({
         // Reading the start of one's own address space fails with an I/O error.
-        {"file whose read fails",
-         text(validVertex),
-         linkTo("/proc/self/mem"),
-         "read error",
-         {true, true, true}},
-        {"kernel file that claims no size",
-         linkTo("/proc/self/cmdline"),
-         text(validFragment),
-         "",
-         {true, false, true}},
+        {"file whose read fails", text(validVertex), linkTo("/proc/self/mem"), "read error",
+         everythingFails},
+        {"kernel file that claims no size", linkTo("/proc/self/cmdline"), text(validFragment), "",
+         vertexAndLinkFail},
     });
 }

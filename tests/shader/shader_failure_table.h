@@ -16,13 +16,29 @@ struct File {
 File text(const std::string& bytes);
 File linkTo(const std::string& target);
 
+// Which of the three builds fail, as this driver decides, with a name for
+// each combination the cases need; a shader that fails makes the link fail too.
+struct Failing {
+    bool vertex;
+    bool fragment;
+    bool program;
+};
+constexpr Failing nothingFails = {false, false, false};
+constexpr Failing everythingFails = {true, true, true};
+constexpr Failing vertexAndLinkFail = {true, false, true};
+constexpr Failing fragmentAndLinkFail = {false, true, true};
+constexpr Failing linkFails = {false, false, true};
+
+// Whether the driver's link log runs past the 1,023 characters printed.
+enum class LinkLog { withinLimit, overLimit };
+
 struct FailureCase {
     std::string label;
     File vertex;
     File fragment;
     std::string fileFailure;  // printed after the file message's lead; none if empty
-    std::vector<bool> fails;  // VERTEX, FRAGMENT, PROGRAM, as this driver decides
-    bool longLinkLog = false;
+    Failing failing;
+    LinkLog linkLog = LinkLog::withinLimit;
 };
 
 extern const std::string validVertex;

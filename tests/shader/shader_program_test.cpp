@@ -183,16 +183,17 @@ void expectFailureMessages(const std::vector<FailureCase>& cases) {
         const char* const kinds[] = {"VERTEX", "FRAGMENT", "PROGRAM"};
         std::string expected =
             fileFails ? "ERROR::SHADER::FILE_NOT_SUCCESSFULLY_READ: " + c.fileFailure + "\n" : "";
+        const bool fails[] = {c.failing.vertex, c.failing.fragment, c.failing.program};
         for (size_t i = 0; i < 3; ++i) {
-            EXPECT_EQ(!verdicts[i].ok, c.fails[i])
+            EXPECT_EQ(!verdicts[i].ok, fails[i])
                 << "the driver judges " << kinds[i] << " otherwise";
-            if (c.fails[i]) {
+            if (fails[i]) {
                 EXPECT_FALSE(verdicts[i].log.empty()) << kinds[i];
                 expected += (i == 2 ? linkLead : compileLead) + kinds[i] + "\n" +
                             verdicts[i].log.substr(0, 1023) + "\n" + separator + "\n";
             }
         }
-        if (c.longLinkLog) {
+        if (c.linkLog == LinkLog::overLimit) {
             EXPECT_GT(verdicts[2].log.size(), 1023u);
         }
 
@@ -202,7 +203,7 @@ void expectFailureMessages(const std::vector<FailureCase>& cases) {
         EXPECT_EQ(printed, expected);
         int linked = -1;
         glGetProgramiv(programId, GL_LINK_STATUS, &linked);
-        EXPECT_EQ(linked == GL_TRUE, !c.fails[2]);
+        EXPECT_EQ(linked == GL_TRUE, !c.failing.program);
         glDeleteProgram(programId);
         EXPECT_EQ(drainGlErrors(), static_cast<unsigned>(GL_NO_ERROR));
     }
@@ -214,69 +215,41 @@ TEST(ShaderProgram, PrintsEachFailureExactlyAndInOrder) {
     const std::string noNewlineFragment = validFragment.substr(0, validFragment.size() - 1);
 
     std::vector<FailureCase> cases = {
-        {"valid pair", text(validVertex), text(validFragment), "", {false, false, false}},
-        {"missing vertex file", missing, text(validFragment), notOpened, {true, true, true}},
+        {"valid pair", text(validVertex), text(validFragment), "", nothingFails},
+        {"missing vertex file", missing, text(validFragment), notOpened, everythingFails},
         // The vertex file is fine, yet it is compiled from an empty source.
-        {"missing fragment file", text(validVertex), missing, notOpened, {true, true, true}},
-        {"empty vertex file", text(""), text(validFragment), "", {true, false, true}},
-        {"empty fragment file", text(validVertex), text(""), "", {false, true, true}},
-        {"directory as the vertex file",
-         directory,
-         text(validFragment),
-         "not a regular file",
-         {true, true, true}},
-        {"vertex file of exactly the limit",
-         text(paddedTo(validVertex, shaderLimit)),
-         text(validFragment),
-         "",
-         {false, false, false}},
-        {"fragment file one byte over the limit",
-         text(validVertex),
-         text(paddedTo(validFragment, shaderLimit + 1)),
-         "larger than 4 MiB",
-         {true, true, true}},
-        {"last lines without newline",
-         text(noNewlineVertex),
-         text(noNewlineFragment),
-         "",
-         {false, false, false}},
+        {"missing fragment file", text(validVertex), missing, notOpened, everythingFails},
+        {"empty vertex file", text(""), text(validFragment), "", vertexAndLinkFail},
+        {"empty fragment file", text(validVertex), text(""), "", fragmentAndLinkFail},
+        {"directory as the vertex file", directory, text(validFragment), "not a regular file",
+         everythingFails},
+        {"vertex file of exactly the limit", text(paddedTo(validVertex, shaderLimit)),
+         text(validFragment), "", nothingFails},
+        {"fragment file one byte over the limit", text(validVertex),
+         text(paddedTo(validFragment, shaderLimit + 1)), "larger than 4 MiB", everythingFails},
+        {"last lines without newline", text(noNewlineVertex), text(noNewlineFragment), "",
+         nothingFails},
         {"vertex compile error",
          text("#version 330 core\nvoid main() { gl_Position = vec4(undeclared); }\n"),
-         text(validFragment),
-         "",
-         {true, false, true}},
-        {"fragment compile error",
-         text(validVertex),
-         text("#version 330 core\nout vec4 colour;\nvoid main() { colour = 1.0 +; }\n"),
-         "",
-         {false, true, true}},
-        {"link error",
-         text(validVertex),
+         text(validFragment), "", vertexAndLinkFail},
+        {"fragment compile error", text(validVertex),
+         text("#version 330 core\nout vec4 colour;\nvoid main() { colour = 1.0 +; }\n"), "",
+         fragmentAndLinkFail},
+        {"link error", text(validVertex),
          text("#version 330 core\nout vec4 colour;\nvec4 shade();\n"
               "void main() { colour = shade(); }\n"),
-         "",
-         {false, false, true}},
-        {"link log over 1023 characters",
-         text(overloadedVertex()),
-         text(unmatchedInputsFragment()),
-         "",
-         {false, false, true},
-         true},
+         "", linkFails},
+        {"link log over 1023 characters", text(overloadedVertex()), text(unmatchedInputsFragment()),
+         "", linkFails, LinkLog::overLimit},
     };
     // What the platform can put in a file's place; a FIFO with no writer must
     // not make the open wait for one.
     for (const NonRegularFile& file : nonRegularFiles()) {
         const File made{File::Made, "", file.make};
-        cases.push_back({file.label + std::string(" as the vertex file"),
-                         made,
-                         text(validFragment),
-                         "not a regular file",
-                         {true, true, true}});
-        cases.push_back({file.label + std::string(" as the fragment file"),
-                         text(validVertex),
-                         made,
-                         "not a regular file",
-                         {true, true, true}});
+        cases.push_back({file.label + std::string(" as the vertex file"), made, text(validFragment),
+                         "not a regular file", everythingFails});
+        cases.push_back({file.label + std::string(" as the fragment file"), text(validVertex), made,
+                         "not a regular file", everythingFails});
     }
     expectFailureMessages(cases);
 }
