@@ -16,6 +16,7 @@ import subprocess
 import tempfile
 import time
 import unittest
+from collections import namedtuple
 import xml.etree.ElementTree
 
 from harness import (BUILD_DIR, SOURCE_DIR, ProgramTestCase, driver_version, environment, need,
@@ -122,6 +123,15 @@ def scratch(test_case, prefix):
 
 def without_displays():
     return environment({"DISPLAY": None, "WAYLAND_DISPLAY": None})
+
+
+# A failing start off a terminal, or on one: which notify-send the desktop
+# has, and what notify-send and logger are each handed, "line" or None.
+Notice = namedtuple("Notice", "name notify_send on_terminal handed")
+# An option the launcher answers itself: its output whole, or the parts it holds.
+Answer = namedtuple("Answer", "name arguments whole parts")
+# A signal to the launcher or the program, and the launcher's status after it.
+LauncherSignal = namedtuple("LauncherSignal", "name signal receivers status")
 
 
 class Desktop:
@@ -241,10 +251,14 @@ class InstalledProgramChecks:
     def test_a_failing_start_off_a_terminal_is_shown_on_the_desktop_or_logged(self):
         # What each stand-in is handed: the line itself, or None when never run.
         cases = (
-            ("notify-send shows it", "shows", False, ("line", None)),
-            ("notify-send fails, logger takes it", "fails", False, ("line", "line")),
-            ("no notify-send, logger takes it", None, False, (None, "line")),
-            ("on a terminal the line alone", "shows", True, (None, None)),
+            Notice("notify-send shows it", notify_send="shows", on_terminal=False,
+                   handed=("line", None)),
+            Notice("notify-send fails, logger takes it", notify_send="fails", on_terminal=False,
+                   handed=("line", "line")),
+            Notice("no notify-send, logger takes it", notify_send=None, on_terminal=False,
+                   handed=(None, "line")),
+            Notice("on a terminal the line alone", notify_send="shows", on_terminal=True,
+                   handed=(None, None)),
         )
         for name, notify_send, on_terminal, handed in cases:
             with self.subTest(name):
@@ -274,11 +288,11 @@ class InstalledProgramChecks:
         version = "pelvarin 1.0.0\n"
         # Each case's output is checked whole, or for the parts it must hold.
         cases = (
-            ("--help", ["--help"], None, usage),
-            ("-h", ["-h"], None, usage),
-            ("--version", ["--version"], version, ()),
-            ("--version after an argument that is ignored", ["--fullscreen", "--version"],
-             version, ()),
+            Answer("--help", arguments=["--help"], whole=None, parts=usage),
+            Answer("-h", arguments=["-h"], whole=None, parts=usage),
+            Answer("--version", arguments=["--version"], whole=version, parts=()),
+            Answer("--version after an argument that is ignored",
+                   arguments=["--fullscreen", "--version"], whole=version, parts=()),
         )
         for name, arguments, whole, parts in cases:
             with self.subTest(name):
@@ -300,20 +314,28 @@ class InstalledProgramChecks:
         # Ctrl-C reaches every process of the terminal's foreground group;
         # a session manager or kill(1) may signal the launcher alone.
         cases = (
-            ("interrupt from the terminal", signal.SIGINT, ("launcher", "program"),
-             -signal.SIGINT),
-            ("termination of the launcher", signal.SIGTERM, ("launcher",), -signal.SIGTERM),
-            ("hangup of the launcher", signal.SIGHUP, ("launcher",), -signal.SIGHUP),
-            ("the program aborting", signal.SIGABRT, ("program",), 128 + signal.SIGABRT),
-            ("the program killed, as by the OOM killer", signal.SIGKILL, ("program",),
-             -signal.SIGKILL),
+            LauncherSignal("interrupt from the terminal",
+                           signal=signal.SIGINT, receivers=("launcher", "program"),
+                           status=-signal.SIGINT),
+            LauncherSignal("termination of the launcher",
+                           signal=signal.SIGTERM, receivers=("launcher",), status=-signal.SIGTERM),
+            LauncherSignal("hangup of the launcher",
+                           signal=signal.SIGHUP, receivers=("launcher",), status=-signal.SIGHUP),
+            LauncherSignal("the program aborting",
+                           signal=signal.SIGABRT, receivers=("program",),
+                           status=128 + signal.SIGABRT),
+            LauncherSignal("the program killed, as by the OOM killer",
+                           signal=signal.SIGKILL, receivers=("program",), status=-signal.SIGKILL),
             # Caught by the launcher, which passes it on.
-            ("user signal 1 to the launcher", signal.SIGUSR1, ("launcher",), -signal.SIGUSR1),
-            ("user signal 2 to the launcher", signal.SIGUSR2, ("launcher",), -signal.SIGUSR2),
-            ("alarm to the launcher", signal.SIGALRM, ("launcher",), -signal.SIGALRM),
+            LauncherSignal("user signal 1 to the launcher",
+                           signal=signal.SIGUSR1, receivers=("launcher",), status=-signal.SIGUSR1),
+            LauncherSignal("user signal 2 to the launcher",
+                           signal=signal.SIGUSR2, receivers=("launcher",), status=-signal.SIGUSR2),
+            LauncherSignal("alarm to the launcher",
+                           signal=signal.SIGALRM, receivers=("launcher",), status=-signal.SIGALRM),
             # Not to be caught: the program's parent-death signal ends it.
-            ("the launcher killed, as by timeout -s KILL", signal.SIGKILL, ("launcher",),
-             -signal.SIGKILL),
+            LauncherSignal("the launcher killed, as by timeout -s KILL",
+                           signal=signal.SIGKILL, receivers=("launcher",), status=-signal.SIGKILL),
         )
         for name, number, receivers, status in cases:
             with self.subTest(name):

@@ -63,19 +63,18 @@ class FrozenScene(ProgramTestCase):
         self.assertEqual(self.program.quit()[0], 0)
 
     def test_resizing_keeps_the_picture_in_the_first_viewport(self):
-        run_tool(self.display, "xdotool", "windowsize", "--sync", self.program.window, "1000", "700")
-        resized = self.program.screenshot()
-        deadline = time.monotonic() + 20
-        # The first frame after the resize is the first with the new size's full background.
-        while resized.count(BACKGROUND, region=(800, 0, 1000, 700)) < 200 * 700 and time.monotonic() < deadline:
-            time.sleep(0.1)
-            resized = self.program.screenshot()
+        run_tool(self.display, "xdotool", "windowsize", "--sync", self.program.window, "1000",
+                 "700")
+        # Frames drawn after the resize clear the whole of the larger window.
+        resized = self.program.picture_after()
         self.assertEqual((resized.width, resized.height), (1000, 700))
-        # GL's origin is the bottom left corner: the first picture sits 100 rows down in the resized one.
+        # GL's origin is the bottom left corner: the first picture sits 100
+        # rows down in the resized one.
         moved = 0
         for y in range(0, 600, 7):
             for x in range(0, 800, 7):
-                if max(abs(a - b) for a, b in zip(self.first.pixel(x, y), resized.pixel(x, y + 100))) > 8:
+                before, after = self.first.pixel(x, y), resized.pixel(x, y + 100)
+                if max(abs(a - b) for a, b in zip(before, after)) > 8:
                     moved += 1
         self.assertLess(moved, 0.01 * (600 // 7) * (800 // 7))
         self.assertEqual(resized.count(BACKGROUND, region=(800, 0, 1000, 700)), 200 * 700)

@@ -30,7 +30,8 @@ Starting and waiting:
 
 What a test needs of the machine: need_tools(...) and need(...) skip the test
 under plain ctest and fail it under scripts/test, which installs everything.
-Environments for the program: frozen_clock, clock_offset, null_proc_address. Bad-input tables: harness.bad_input (Case, check_cases, run_case).
+Environments for the program: frozen_clock, clock_offset, null_proc_address.
+Bad-input tables: harness.bad_input (Case, check_cases, run_case).
 Everything read from the environment is in harness.environment."""
 
 from .cases import ProgramTestCase, need, need_tools  # noqa: F401
