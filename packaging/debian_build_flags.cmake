@@ -1,11 +1,12 @@
 # Included right after project() by the package preset (CMAKE_PROJECT_INCLUDE):
-# Debian's hardening flags (fortify, stack protector, relro, bindnow, PIE) as
+# Debian's hardening flags (fortify, stack protector, relro, bindnow, PIE) and
+# those for reproducible builds (build paths mapped away, no __DATE__) as
 # dpkg-buildflags gives them, on top of the build type's own.
 find_program(DPKG_BUILDFLAGS dpkg-buildflags REQUIRED)
 foreach(kind CPPFLAGS CFLAGS CXXFLAGS LDFLAGS)
     # Run from the source folder, whose path the prefix map then keeps out of the binary.
     execute_process(
-        COMMAND ${CMAKE_COMMAND} -E env DEB_BUILD_MAINT_OPTIONS=hardening=+all
+        COMMAND ${CMAKE_COMMAND} -E env "DEB_BUILD_MAINT_OPTIONS=hardening=+all reproducible=+all"
                 ${DPKG_BUILDFLAGS} --get ${kind}
         WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
         OUTPUT_VARIABLE PELVARIN_DEB_${kind}
