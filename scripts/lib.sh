@@ -119,3 +119,29 @@ private_apt() {
          -o APT::Sandbox::User="$(id -un)" -o Acquire::Languages=none)
     quietly "${apt[@]}" update
 }
+
+# Runs a ctest command (the rest of the arguments) for the build folder DIR
+# and shows of its report what a reader needs: each failing test with its
+# output in full, and ctest's closing summary on standard output, the line
+# other tools read. The passing tests and the timing tables are left out;
+# the last line names the log that ctest keeps of every test's output.
+report_tests() {
+    local - dir=$1 status=0
+    shift
+    set -o pipefail
+    "$@" 2>&1 | awk '
+        /^ *Start +[0-9]+: / { failing = 0; next }
+        /^ *[0-9]+\/[0-9]+ Test +#[0-9]+: / {
+            failing = $0 !~ / Passed +[0-9.]+ sec$/
+            if (failing) print
+            next
+        }
+        /^Label Time Summary:/ { timing = 1; next }
+        timing && /^$/ { timing = 0; next }
+        timing || /^Total Test time/ || /^Test project / || /^Internal ctest changing/ { next }
+        /^$/ && (!failing || blank) { next }
+        { print; blank = /^$/ }
+    ' || status=$?
+    say "every test's output: $dir/Testing/Temporary/LastTest.log"
+    return "$status"
+}

@@ -1,6 +1,7 @@
 """The set-up scripts and presets as the README gives them: scripts/test
-refuses what it does not understand before it builds anything, scripts/run
-installs and builds the program alone, the minimal build works in a folder
+refuses what it does not understand before it builds anything and reports
+a ctest run by its failures and closing summary, scripts/run installs and
+builds the program alone, the minimal build works in a folder
 of its own and shows one line per phase, a build folder once configured
 without tests gets them back from its preset, configuring for 32-bit x86
 stops before any package is looked for unless its arithmetic is SSE2, and
@@ -72,6 +73,47 @@ class TestScript(unittest.TestCase):
         help_text = run([os.path.join(copy, "scripts", "test"), "--help"], copy)
         self.assertEqual(help_text.returncode, 0)
         self.assertRegex(help_text.stdout, "^%s$" % USAGE)
+
+
+class TestReport(unittest.TestCase):
+    """The test command's report of a real ctest run, on a scratch project."""
+
+    def test_shows_failing_tests_in_full_and_the_closing_summary_and_names_the_log(self):
+        passing = "echo what a passing test says"
+        failing = "echo first line of the failure; echo; echo last line of the failure; exit 1"
+        cases = (
+            ("every test passes", (passing, passing), 0,
+             r"100% tests passed, 0 tests failed out of 2\n"),
+            ("one test fails", (passing, failing), 8,
+             r"2/2 Test #2: test2 \.+\*\*\*Failed +[0-9.]+ sec\n"
+             r"first line of the failure\n\nlast line of the failure\n\n"
+             r"50% tests passed, 1 tests failed out of 2\n\n"
+             r"The following tests FAILED:\n\s+2 - test2 \(Failed\)\n"
+             r"Errors while running CTest\n"),
+        )
+        for name, commands, status, report in cases:
+            with self.subTest(name):
+                project = tempfile.mkdtemp(prefix="pelvarin-report-")
+                self.addCleanup(shutil.rmtree, project, True)
+                with open(os.path.join(project, "CMakeLists.txt"), "w") as writer:
+                    writer.write("cmake_minimum_required(VERSION 3.20)\nproject(report NONE)\n"
+                                 "enable_testing()\n")
+                    for number, command in enumerate(commands, 1):
+                        writer.write('add_test(NAME test%d COMMAND sh -c "%s")\n'
+                                     % (number, command))
+                build = os.path.join(project, "build")
+                configured = run(["cmake", "-S", project, "-B", build], project)
+                self.assertEqual(configured.returncode, 0, configured.stderr)
+                result = run(["bash", "-c", 'source "$0/scripts/lib.sh" && report_tests "$1" '
+                              'ctest --test-dir "$1" --output-on-failure', SOURCE_DIR, build],
+                             project)
+                self.assertEqual(result.returncode, status, result.stdout + result.stderr)
+                self.assertRegex(result.stdout, "^%s$" % report)
+                log = os.path.join(build, "Testing", "Temporary", "LastTest.log")
+                self.assertRegex(result.stderr, r"^\S+: every test's output: %s\n$"
+                                 % re.escape(log))
+                with open(log) as reader:
+                    self.assertIn("what a passing test says", reader.read())
 
 
 class TestRun(ProgramTestCase):
