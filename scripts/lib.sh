@@ -15,9 +15,59 @@ as_root() {
     fi
 }
 
+# Stops the script, saying how to go on, when it can be root neither itself
+# nor through sudo; called before anything is installed.
+require_root() {
+    if [ "$(id -u)" -ne 0 ] && ! command -v sudo >/dev/null 2>&1; then
+        say "installing packages needs root: run this as root (su -) or install sudo"
+        exit 1
+    fi
+}
+
 update_package_lists() {
+    require_root
     say "updating the package lists"
-    quietly as_root apt-get update -qq
+    apt_get update
+}
+
+# Runs apt-get as root with its output held back, shown only when it fails.
+# Another package manager (unattended-upgrades, PackageKit) may hold a lock
+# apt needs for up to 10 minutes: dpkg's apt-get waits for itself, the
+# package lists' it gives up on at once and is tried again each second. The
+# wait is said in one line.
+apt_get() {
+    local log status deadline=$((SECONDS + 600))
+    log=$(mktemp)
+    while :; do
+        status=0
+        # Set on the command itself: sudo drops exported variables, and debconf would ask.
+        as_root env DEBIAN_FRONTEND=noninteractive apt-get -q -o DPkg::Lock::Timeout=600 "$@" \
+            </dev/null 2>&1 | note_lock_waits "$log" || status=$?
+        if [ "$status" -eq 0 ] || [ "$SECONDS" -ge "$deadline" ] ||
+            ! grep -q '^E: Could not get lock' "$log"; then
+            break
+        fi
+        sleep 1
+    done
+    [ "$status" -eq 0 ] || cat "$log" >&2
+    rm -f "$log" "$log.said"
+    return "$status"
+}
+
+# Writes apt-get's output into the file LOG, and says once that apt waits
+# when it reports another process holding its lock.
+note_lock_waits() {
+    local line
+    : >"$1"
+    while IFS= read -r line; do
+        printf '%s\n' "$line" >>"$1"
+        case $line in
+            "Waiting for cache lock"* | "E: Could not get lock"*)
+                [ -e "$1.said" ] || say "waiting for another package manager to finish (up to 10 minutes)"
+                : >"$1.said"
+                ;;
+        esac
+    done
 }
 
 # Runs CLEANUP when the script ends, also when a signal ends it.

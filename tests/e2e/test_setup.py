@@ -13,7 +13,9 @@ import re
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
+import time
 import unittest
 from collections import namedtuple
 
@@ -50,10 +52,11 @@ def cached(build_dir, name):
 class TestScript(unittest.TestCase):
     def test_refuses_what_it_does_not_understand_before_building(self):
         copy = copy_sources(self)
-        # Should a refusal fail, the suite must not start itself again.
-        build = os.path.join(copy, "scripts", "build")
-        with open(build, "w") as stub:
-            stub.write("#!/bin/sh\necho 'build: started' >&2\nexit 1\n")
+        # Should a refusal fail, the suite must not start itself again; and
+        # nothing may be installed before the arguments are understood.
+        for script in ("build", "install-deps"):
+            with open(os.path.join(copy, "scripts", script), "w") as stub:
+                stub.write("#!/bin/sh\necho '%s: started' >&2\nexit 1\n" % script)
         cases = [
             ("--preset without a value", ["--preset"]),
             ("--preset without a value after other options", ["--werror", "--preset"]),
@@ -186,6 +189,142 @@ class TestBuildFolders(unittest.TestCase):
         again = run(["cmake", "--preset", "default"], copy)
         self.assertEqual(again.returncode, 0, again.stderr)
         self.assertEqual(cached(os.path.join(copy, "build"), "PELVARIN_BUILD_TESTS"), "ON")
+
+
+class PackageState:
+    """A dpkg status of its own, copied from the machine's, and an apt
+    configuration that reads it and keeps its locks, package lists and cache
+    beside it, with no sources: install-deps, handed both through dpkg's and
+    apt's own variables, waits, updates and fails there and leaves the
+    machine's package state alone."""
+
+    def __init__(self, test_case):
+        self.root = tempfile.mkdtemp(prefix="pelvarin-packages-")
+        test_case.addCleanup(shutil.rmtree, self.root, True)
+        # Readable by a user who is not root.
+        os.chmod(self.root, 0o755)
+        for folder in ("dpkg", "lists/partial", "cache/archives/partial", "sources.list.d"):
+            os.makedirs(os.path.join(self.root, folder))
+        shutil.copyfile(os.path.join(os.environ.get("DPKG_ADMINDIR", "/var/lib/dpkg"), "status"),
+                        self.path("dpkg/status"))
+        with open(self.path("apt.conf"), "w") as config:
+            for option, value in (("Dir::State::status", "dpkg/status"),
+                                  ("Dir::State::lists", "lists"), ("Dir::Cache", "cache"),
+                                  ("Dir::Etc::sourceparts", "sources.list.d")):
+                config.write('%s "%s";\n' % (option, self.path(value)))
+            config.write('Dir::Etc::sourcelist "/dev/null";\n')
+
+    def path(self, name):
+        return os.path.join(self.root, name)
+
+    def env(self, **variables):
+        return {**os.environ, "APT_CONFIG": self.path("apt.conf"),
+                "DPKG_ADMINDIR": self.path("dpkg"), **variables}
+
+    def set_status(self, package, status):
+        """Gives PACKAGE, installed on the machine, another dpkg status: its
+        Status line, and any field that goes with it, in place of its own."""
+        with open(self.path("dpkg/status")) as reader:
+            text = reader.read()
+        text, found = re.subn(r"(?m)(^Package: %s\n(?:.+\n)*?)Status: install ok installed\n"
+                              % re.escape(package), lambda match: match.group(1) + "Status: " + status, text)
+        if found != 1:
+            raise AssertionError("%s is not installed here (scripts/install-deps)" % package)
+        with open(self.path("dpkg/status"), "w") as writer:
+            writer.write(text)
+
+    def hold(self, test_case, lock):
+        """Holds one of apt's locks, as another package manager does, from a
+        process of the test's own; released by release()."""
+        holder = subprocess.Popen(
+            [sys.executable, "-c", "import fcntl, sys\n"
+             "lock = open(sys.argv[1], 'w')\nfcntl.lockf(lock, fcntl.LOCK_EX)\n"
+             "print(flush=True)\nsys.stdin.read()", self.path(lock)],
+            stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+        test_case.addCleanup(self.release, holder)
+        holder.stdout.readline()
+        return holder
+
+    @staticmethod
+    def release(holder):
+        if holder.poll() is None:
+            holder.stdin.close()
+            holder.wait(timeout=30)
+            holder.stdout.close()
+
+
+INSTALL_DEPS = os.path.join(SOURCE_DIR, "scripts", "install-deps")
+WAITING = "install-deps: waiting for another package manager to finish (up to 10 minutes)\n"
+
+
+class TestInstallDeps(unittest.TestCase):
+    def test_a_package_whose_triggers_have_not_run_is_installed(self):
+        cases = (
+            ("triggers pending", "install ok triggers-pending\nTriggers-Pending: /usr/share/man\n"),
+            ("triggers awaited", "install ok triggers-awaited\nTriggers-Awaited: man-db\n"),
+        )
+        for name, status in cases:
+            with self.subTest(name):
+                packages = PackageState(self)
+                packages.set_status("xauth", status)
+                result = subprocess.run([INSTALL_DEPS], env=packages.env(),
+                                        stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                                        timeout=120)
+                self.assertEqual((result.returncode, result.stdout, result.stderr), (0, "", ""))
+
+    def test_waits_for_another_package_manager_and_says_so_once(self):
+        # apt-get waits for dpkg's lock itself; an update gives up on the
+        # lists' lock at once, and is tried again.
+        cases = (
+            ("dpkg's lock, held as an install holds it", "dpkg/lock-frontend"),
+            ("the package lists' lock, held as an update holds it", "lists/lock"),
+        )
+        for name, lock in cases:
+            with self.subTest(name):
+                packages = PackageState(self)
+                packages.set_status("xauth", "deinstall ok config-files\n")
+                holder = packages.hold(self, lock)
+                with tempfile.TemporaryFile("w+") as stderr, \
+                        subprocess.Popen([INSTALL_DEPS], env=packages.env(),
+                                         stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                         stderr=stderr, text=True) as process:
+                    self.addCleanup(end_any, [process.pid])
+                    deadline = time.monotonic() + 60
+                    while WAITING not in read_whole(stderr) and time.monotonic() < deadline:
+                        time.sleep(0.1)
+                    # Still waiting, not given up, while the lock is held.
+                    time.sleep(3)
+                    self.assertIsNone(process.poll(), read_whole(stderr))
+                    packages.release(holder)
+                    process.wait(timeout=120)
+                    said = read_whole(stderr)
+                self.assertEqual(said.count(WAITING), 1, said)
+                # Past the lock, apt finds no source to install xauth from.
+                self.assertNotEqual(process.returncode, 0)
+                self.assertIn("'xauth' has no installation candidate", said)
+
+    def test_without_root_or_sudo_says_how_to_go_on_in_one_line(self):
+        packages = PackageState(self)
+        packages.set_status("xauth", "deinstall ok config-files\n")
+        # A PATH of the tools the script runs, without sudo, for a user who is not root.
+        tools = tempfile.mkdtemp(prefix="pelvarin-path-")
+        self.addCleanup(shutil.rmtree, tools, True)
+        os.chmod(tools, 0o755)
+        for tool in ("bash", "dirname", "id", "dpkg-query", "sed", "cat", "mktemp", "rm"):
+            os.symlink(shutil.which(tool), os.path.join(tools, tool))
+        result = subprocess.run([shutil.which("setpriv"), "--reuid=nobody", "--regid=nogroup", "--clear-groups",
+                                 INSTALL_DEPS], env=packages.env(PATH=tools),
+                                stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                                timeout=60)
+        self.assertEqual((result.returncode, result.stdout), (1, ""), result.stderr)
+        self.assertEqual(result.stderr.count("\n"), 1, result.stderr)
+        for part in ("install-deps: ", "root", "su -", "sudo"):
+            self.assertIn(part, result.stderr)
+
+
+def read_whole(file):
+    file.seek(0)
+    return file.read()
 
 
 class TestConfigure(unittest.TestCase):
