@@ -133,8 +133,10 @@ class TestRun(ProgramTestCase):
             with open(os.path.join(stand_ins, name), "w") as writer:
                 writer.write("#!/bin/sh\n" + body)
             os.chmod(os.path.join(stand_ins, name), 0o755)
+        # Counted frames would preload their counter into the build's every
+        # tool too, which under the sanitizer build's runtime cannot start.
         program = self.start(cwd=copy, env={"PATH": stand_ins + ":" + environment({})["PATH"]},
-                             command=[os.path.join(copy, "scripts", "run")])
+                             command=[os.path.join(copy, "scripts", "run")], counts_frames=False)
         program.find_window(timeout=600)
         status, _, stderr = program.quit()
         self.assertEqual(status, 0, stderr)
