@@ -66,6 +66,7 @@ class TestScript(unittest.TestCase):
             ("a mistyped ctest option", ["-R", "e2e", "--output-on-falure"]),
             ("an unknown platform", ["--platform", "amiga"]),
             ("a preset on the one Windows build", ["--platform", "windows", "--preset", "asan"]),
+            ("a preset on the one web build", ["--platform", "web", "--preset", "asan"]),
         ]
         for name, arguments in cases:
             with self.subTest(name):

@@ -1,0 +1,287 @@
+"""The built page served on 127.0.0.1 and opened in a fresh headless
+Chromium, with the page-level holds the tests need, set before any of its
+scripts runs: GLFW's clock held through performance.now, frames counted by
+their clear, and optionally an extension or WebGL 2 itself taken away."""
+
+import base64
+import os
+import shutil
+import subprocess
+import time
+import unittest
+
+from chromium import Chromium
+
+SOURCE_DIR = os.environ.get("PELVARIN_SOURCE_DIR", "")
+PAGE_DIR = os.environ.get("PELVARIN_WEB_PAGE", "")
+SERVER = os.path.join(SOURCE_DIR, "web", "serve.py")
+PACK_DATA = os.path.join(SOURCE_DIR, "web", "pack_data.cmake")
+PACKAGER = os.environ.get("PELVARIN_FILE_PACKAGER", "")
+DATA_FILES = os.environ.get("PELVARIN_WEB_DATA_FILES", "").split(":")
+WIDTH, HEIGHT = 800, 600
+TIMEOUT = 60.0
+
+# The clock starts held at 0 ms, which glfwInit then takes as its start, so
+# a later hold at t seconds gives the program the time t exactly.
+HOLD_CLOCK = """
+(() => {
+    let held = 0;
+    performance.now = () => held;
+    window.holdClock = (seconds) => { held = 1000 * seconds; };
+})();
+"""
+COUNT_FRAMES = """
+(() => {
+    window.framesCleared = 0;
+    const clear = WebGL2RenderingContext.prototype.clear;
+    WebGL2RenderingContext.prototype.clear = function (mask) {
+        window.framesCleared += 1;
+        return clear.call(this, mask);
+    };
+})();
+"""
+HIDE_POLYGON_MODE = """
+(() => {
+    const proto = WebGL2RenderingContext.prototype;
+    const getExtension = proto.getExtension;
+    const supported = proto.getSupportedExtensions;
+    proto.getExtension = function (name) {
+        return name === 'WEBGL_polygon_mode' ? null : getExtension.call(this, name);
+    };
+    proto.getSupportedExtensions = function () {
+        return supported.call(this).filter((name) => name !== 'WEBGL_polygon_mode');
+    };
+})();
+"""
+
+
+# Keys as a US layout has them: the place on the keyboard, the character, the key code.
+ESCAPE = ("Escape", "Escape", 27)
+KEY_P = ("KeyP", "p", 80)
+KEY_R = ("KeyR", "r", 82)
+KEY_S = ("KeyS", "s", 83)
+
+
+class Picture:
+    """A screenshot of the canvas as raw RGB bytes."""
+
+    def __init__(self, rgb, width=WIDTH, height=HEIGHT):
+        assert len(rgb) == 3 * width * height, "picture of unexpected size"
+        self.rgb, self.width, self.height = rgb, width, height
+
+    @classmethod
+    def from_png(cls, png):
+        rgb = subprocess.run(["convert", "png:-", "-depth", "8", "rgb:-"], input=png,
+                             capture_output=True, check=True, timeout=30).stdout
+        return cls(rgb)
+
+    def pixels_off(self, other, levels):
+        """Share of pixels that differ from the other's by more than `levels` in any channel."""
+        assert (self.width, self.height) == (other.width, other.height)
+        a, b = self.rgb, other.rgb
+        off = sum(1 for i in range(0, len(a), 3)
+                  if max(abs(a[i] - b[i]), abs(a[i + 1] - b[i + 1]), abs(a[i + 2] - b[i + 2])) > levels)
+        return off / (self.width * self.height)
+
+
+class Server:
+    """web/serve.py on the page's folder, on the first free port from 8180."""
+
+    def __init__(self, folder=PAGE_DIR):
+        self.process = subprocess.Popen(["python3", SERVER, folder, "8180"],
+                                        stdout=subprocess.PIPE, text=True)
+        self.url = self.process.stdout.readline().strip()
+        if not self.url:
+            self.close()
+            raise AssertionError("the page's server did not start")
+
+    def close(self):
+        self.process.kill()
+        self.process.wait()
+        self.process.stdout.close()
+
+
+KEEP = object()
+
+
+def page_with_data(folder, changes):
+    """A copy of the page in `folder` whose data package holds the program's
+    data files with `changes` made: a path mapped to None is left out, to
+    bytes is written with them. Packed by the build's own packing script."""
+    shutil.copytree(PAGE_DIR, folder, dirs_exist_ok=True)
+    data = os.path.join(folder, "data")
+    packed = []
+    for name in DATA_FILES:
+        content = changes.get(name, KEEP)
+        if content is None:
+            continue
+        os.makedirs(os.path.dirname(os.path.join(data, name)), exist_ok=True)
+        if content is KEEP:
+            shutil.copyfile(os.path.join(SOURCE_DIR, name), os.path.join(data, name))
+        else:
+            with open(os.path.join(data, name), "wb") as file:
+                file.write(content)
+        packed.append(name)
+    subprocess.run(["cmake", "-DPACKAGER=" + PACKAGER, "-DOUTPUT_DIR=" + folder,
+                    "-DSOURCE_DIR=" + data, "-DFILES=" + ";".join(packed), "-P", PACK_DATA],
+                   check=True, capture_output=True, timeout=60)
+    return folder
+
+
+class Page:
+    """One load of the page in a browser of its own; closed by close()."""
+
+    def __init__(self, url, hold_clock=True, hide_polygon_mode=False, browser_flags=()):
+        self.browser = Chromium(*browser_flags)
+        # Console lines a test expects, as drawing with a program that did not link makes.
+        self.expected_errors = set()
+        try:
+            target = self.browser.send("Target.createTarget", url="about:blank")["targetId"]
+            self.session = self.browser.send("Target.attachToTarget", targetId=target,
+                                             flatten=True)["sessionId"]
+            for domain in ("Page", "Runtime", "Log"):
+                self.send(domain + ".enable")
+            scripts = [COUNT_FRAMES]
+            if hold_clock:
+                scripts.append(HOLD_CLOCK)
+            if hide_polygon_mode:
+                scripts.append(HIDE_POLYGON_MODE)
+            for script in scripts:
+                self.send("Page.addScriptToEvaluateOnNewDocument", source=script)
+            start = len(self.browser.session_events(self.session, "Page.loadEventFired"))
+            self.send("Page.navigate", url=url)
+            self.browser.wait_for_event("Page.loadEventFired", self.session, start)
+        except BaseException:
+            self.browser.close()
+            raise
+
+    def send(self, method, **params):
+        return self.browser.send(method, self.session, **params)
+
+    def evaluate(self, expression):
+        reply = self.send("Runtime.evaluate", expression=expression, returnByValue=True)
+        if "exceptionDetails" in reply:
+            raise AssertionError("%s: %s" % (expression, reply["exceptionDetails"]))
+        return reply["result"].get("value")
+
+    def wait_until(self, expression, what, timeout=TIMEOUT):
+        deadline = time.monotonic() + timeout
+        while not self.evaluate(expression):
+            if time.monotonic() > deadline:
+                raise AssertionError("%s within %g s; printed so far:\n%s"
+                                     % (what, timeout, self.stdout()))
+            time.sleep(0.02)
+
+    def frames(self):
+        return self.evaluate("window.framesCleared")
+
+    def settle(self, frames=3):
+        """Waits until the program has drawn `frames` more frames."""
+        target = self.frames() + frames
+        self.wait_until("window.framesCleared >= %d" % target, "no %d more frames" % frames)
+
+    def hold_clock(self, seconds):
+        """Holds GLFW's clock at `seconds` from the first frame on, and waits for that frame."""
+        self.wait_until("window.framesCleared > 0", "no first frame")
+        self.evaluate("holdClock(%r)" % seconds)
+        self.settle()
+
+    def stdout(self):
+        return self.evaluate("document.getElementById('stdout').textContent")
+
+    def status(self):
+        return self.evaluate("document.getElementById('status').textContent")
+
+    def wait_for_status(self, timeout=TIMEOUT):
+        self.wait_until("document.getElementById('status').textContent !== ''",
+                        "the program did not end", timeout)
+        return self.status()
+
+    def canvas_box(self):
+        return self.evaluate("""(() => {
+            const canvas = document.querySelector('canvas');
+            const box = canvas.getBoundingClientRect();
+            const style = getComputedStyle(canvas);
+            return {x: box.x, y: box.y, width: box.width, height: box.height,
+                    border: style.borderTopWidth, padding: style.paddingTop};
+        })()""")
+
+    def screenshot(self):
+        box = self.canvas_box()
+        png = self.send("Page.captureScreenshot", format="png",
+                        clip={"x": box["x"], "y": box["y"], "width": WIDTH, "height": HEIGHT,
+                              "scale": 1})["data"]
+        return Picture.from_png(base64.b64decode(png))
+
+    def key(self, kind, key, repeat=False):
+        """One real key event, keyDown or keyUp, through the browser's input pipeline."""
+        code, text, key_code = key
+        self.send("Input.dispatchKeyEvent", type=kind, code=code, key=text,
+                  windowsVirtualKeyCode=key_code, autoRepeat=repeat)
+
+    def press(self, key):
+        self.key("keyDown", key)
+        self.key("keyUp", key)
+
+    def after_press(self, key):
+        """The picture once the program has drawn what a press of the key makes."""
+        self.press(key)
+        self.settle()
+        return self.screenshot()
+
+    def problems(self):
+        """Uncaught exceptions, console errors and WebGL errors the page has
+        shown, but those a test has said it expects."""
+        found = []
+        for event in self.browser.session_events(self.session, "Runtime.exceptionThrown",
+                                                 "Runtime.consoleAPICalled", "Log.entryAdded"):
+            params = event["params"]
+            if event["method"] == "Runtime.exceptionThrown":
+                found.append("uncaught: %s" % params["exceptionDetails"])
+            elif event["method"] == "Runtime.consoleAPICalled":
+                if params["type"] in ("error", "assert"):
+                    found.append("console: %s" % params["args"])
+            else:
+                entry = params["entry"]
+                if entry["level"] == "error" or "INVALID_" in entry["text"]:
+                    if entry["text"] not in self.expected_errors:
+                        found.append("%s: %s" % (entry["source"], entry["text"]))
+        return found
+
+    def close(self):
+        self.browser.close()
+
+
+class PageTestCase(unittest.TestCase):
+    """Tests of the page, served once for the test class; every page a test
+    opens must end its run without an uncaught exception or a console or
+    WebGL error."""
+
+    page_dir = PAGE_DIR
+
+    @classmethod
+    def setUpClass(cls):
+        assert PAGE_DIR and os.path.exists(os.path.join(PAGE_DIR, "index.html")), \
+            "PELVARIN_WEB_PAGE names no built page"
+        cls.server = Server(cls.page_dir)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.close()
+
+    def open_page(self, **options):
+        page = Page(self.server.url, **options)
+        self.addCleanup(page.close)
+        self.addCleanup(lambda: self.assertEqual(page.problems(), []))
+        return page
+
+    def assertSamePicture(self, picture, expected, message=""):
+        if picture.rgb != expected.rgb:
+            self.fail("%s: %.4f %% of pixels differ" % (message or "not the same picture",
+                                                        100 * picture.pixels_off(expected, 0)))
+
+    def started_page(self, seconds=0.6, **options):
+        """A page whose program draws at a held clock of `seconds`."""
+        page = self.open_page(**options)
+        page.hold_clock(seconds)
+        return page

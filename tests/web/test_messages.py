@@ -1,0 +1,117 @@
+"""What the page's program prints when its data files are missing or
+broken, and when the browser has no WebGL 2, from real files packed into a
+real data package. The messages are the desktop's to the letter; where a
+driver's log or the stream library's text follows, the browser gives its
+own, and the shader's log still names the file's own line numbers."""
+
+import os
+import shutil
+import tempfile
+
+from page import SOURCE_DIR, Page, PageTestCase, Server, page_with_data
+
+VERSION = "OpenGL ES 3.0 (WebGL 2.0 (OpenGL ES 3.0 Chromium))"
+SEPARATOR = " -- --------------------------------------------------- -- "
+FILE_LEAD = "ERROR::SHADER::FILE_NOT_SUCCESSFULLY_READ: "
+VERTEX_LEAD = "ERROR::SHADER_COMPILATION_ERROR of type: VERTEX"
+FRAGMENT_LEAD = "ERROR::SHADER_COMPILATION_ERROR of type: FRAGMENT"
+LINK_LEAD = "ERROR::PROGRAM_LINKING_ERROR of type: PROGRAM"
+BUILD_LEADS = (VERTEX_LEAD, FRAGMENT_LEAD, LINK_LEAD)
+# What WebGL reports every frame when the program it draws with did not link.
+UNLINKED_PROGRAM = ("WebGL: INVALID_OPERATION: useProgram: program not valid",
+                    "WebGL: INVALID_OPERATION: drawElements: no valid shader program in use")
+
+
+def source_bytes(name):
+    with open(os.path.join(SOURCE_DIR, name), "rb") as file:
+        return file.read()
+
+
+def fragment_shader_naming_the_unknown_at(line):
+    """The real fragment shader with its vertex colour misnamed on one line."""
+    lines = source_bytes("Pelvarin_shader.fs").split(b"\n")
+    assert b"vertexColour" in lines[line - 1], "line %d names no vertex colour" % line
+    lines[line - 1] = lines[line - 1].replace(b"vertexColour", b"unknownColour")
+    return b"\n".join(lines)
+
+
+def messages(printed):
+    """The printed text after the version line as (lead, log) pairs: a build
+    error's log runs to its separator line, any other message has none."""
+    lines = printed.split("\n")
+    assert lines[0] == VERSION and lines[-1] == "", "printed: %r" % printed
+    found = []
+    rest = iter(lines[1:-1])
+    for line in rest:
+        if line in BUILD_LEADS:
+            log = []
+            for log_line in rest:
+                if log_line == SEPARATOR:
+                    break
+                log.append(log_line)
+            else:
+                raise AssertionError("no separator after %s in %r" % (line, printed))
+            found.append((line, "\n".join(log)))
+        else:
+            found.append((line, None))
+    return found
+
+
+class Messages(PageTestCase):
+    def printed_with(self, changes):
+        folder = tempfile.mkdtemp(prefix="pelvarin-web-data-")
+        self.addCleanup(shutil.rmtree, folder, True)
+        server = Server(page_with_data(folder, changes))
+        self.addCleanup(server.close)
+        page = Page(server.url)
+        self.addCleanup(page.close)
+        self.addCleanup(lambda: self.assertEqual(page.problems(), []))
+        page.expected_errors.update(UNLINKED_PROGRAM)
+        page.settle()
+        return page.stdout()
+
+    def test_image_messages_are_the_desktops(self):
+        cases = (
+            ("first image missing", {"resources/image_icon1.jpg": None}, 1),
+            ("second image missing", {"resources/image_icon2_w_transparency.png": None}, 2),
+            ("first image no picture", {"resources/image_icon1.jpg": b"not a picture\n"}, 1),
+            ("second image cut short", {"resources/image_icon2_w_transparency.png": source_bytes(
+                "resources/image_icon2_w_transparency.png")[:200]}, 2),
+        )
+        for name, changes, texture in cases:
+            with self.subTest(name):
+                self.assertEqual(self.printed_with(changes),
+                                 "%s\nFailed to load texture %d\n" % (VERSION, texture))
+
+    def test_shader_messages_lead_as_the_desktops(self):
+        # (lead, what its log must hold) in the order printed; None: no log.
+        empty_sources = [(FILE_LEAD, None), (VERTEX_LEAD, "syntax error"),
+                         (FRAGMENT_LEAD, "syntax error"), (LINK_LEAD, "")]
+        cases = (
+            ("vertex shader missing", {"Pelvarin_shader.vs": None}, empty_sources),
+            ("fragment shader missing", {"Pelvarin_shader.fs": None}, empty_sources),
+            ("unknown name on line 28 of the fragment shader",
+             {"Pelvarin_shader.fs": fragment_shader_naming_the_unknown_at(28)},
+             [(FRAGMENT_LEAD, "0:28: 'unknownColour'"), (LINK_LEAD, "")]),
+            ("vertex shader empty", {"Pelvarin_shader.vs": b""},
+             [(VERTEX_LEAD, "syntax error"), (LINK_LEAD, "")]),
+        )
+        for name, changes, expected in cases:
+            with self.subTest(name):
+                printed = messages(self.printed_with(changes))
+                self.assertEqual(len(printed), len(expected), printed)
+                for (lead, log), (expected_lead, expected_log) in zip(printed, expected):
+                    if expected_lead == FILE_LEAD:
+                        # The stream library's own text follows the lead, as on the desktop.
+                        self.assertTrue(lead.startswith(FILE_LEAD + "basic_ios::clear: "), lead)
+                        self.assertIsNone(log)
+                    else:
+                        self.assertEqual(lead, expected_lead)
+                        self.assertIn(expected_log, log)
+                        self.assertTrue(log.strip(), "the browser's log is printed")
+
+    def test_without_webgl2_nothing_is_printed_and_main_returns_minus_one(self):
+        page = self.open_page(browser_flags=("--disable-webgl2",))
+        self.assertEqual(page.wait_for_status(), "exit status -1")
+        self.assertEqual(page.stdout(), "")
+        self.assertEqual(page.frames(), 0)
