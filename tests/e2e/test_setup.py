@@ -260,6 +260,9 @@ INSTALL_DEPS = os.path.join(SOURCE_DIR, "scripts", "install-deps")
 WAITING = "install-deps: waiting for another package manager to finish (up to 10 minutes)\n"
 
 
+# sudo would drop the variables that point apt and dpkg at the state of the
+# test's own, and only root can start the script as a user who is not.
+@unittest.skipUnless(os.geteuid() == 0, "install-deps is tested as root")
 class TestInstallDeps(unittest.TestCase):
     def test_a_package_whose_triggers_have_not_run_is_installed(self):
         cases = (
