@@ -60,6 +60,7 @@ ESCAPE = ("Escape", "Escape", 27)
 KEY_P = ("KeyP", "p", 80)
 KEY_R = ("KeyR", "r", 82)
 KEY_S = ("KeyS", "s", 83)
+KEYS_BY_NAME = {"Escape": ESCAPE, "p": KEY_P, "r": KEY_R, "s": KEY_S}
 
 
 class Picture:
@@ -206,12 +207,16 @@ class Page:
                     border: style.borderTopWidth, padding: style.paddingTop};
         })()""")
 
-    def screenshot(self):
+    def screenshot_png(self):
+        """The canvas as Chromium shows it, in Chromium's own PNG encoding."""
         box = self.canvas_box()
         png = self.send("Page.captureScreenshot", format="png",
                         clip={"x": box["x"], "y": box["y"], "width": WIDTH, "height": HEIGHT,
                               "scale": 1})["data"]
-        return Picture.from_png(base64.b64decode(png))
+        return base64.b64decode(png)
+
+    def screenshot(self):
+        return Picture.from_png(self.screenshot_png())
 
     def key(self, kind, key, repeat=False):
         """One real key event, keyDown or keyUp, through the browser's input pipeline."""
@@ -222,6 +227,19 @@ class Page:
     def press(self, key):
         self.key("keyDown", key)
         self.key("keyUp", key)
+
+    def act(self, name, action):
+        """A key named as the desktop harness names it: press, down or up."""
+        key = KEYS_BY_NAME[name]
+        if action == "press":
+            self.press(key)
+        else:
+            self.key({"down": "keyDown", "up": "keyUp"}[action], key)
+
+    def photograph(self):
+        """The canvas in Chromium's own PNG encoding, once the program has drawn what was sent."""
+        self.settle()
+        return self.screenshot_png()
 
     def after_press(self, key):
         """The picture once the program has drawn what a press of the key makes."""

@@ -1,0 +1,53 @@
+"""The page's pictures at a held clock of 0.6 s, photographed in Chromium
+(SwiftShader's WebGL 2), against web reference images of their own in
+tests/web/reference/. Two loads of the page give the same bytes; against
+the references a picture may differ in at most 0.2 % of its pixels by more
+than 16 levels in any channel, room for a rasteriser's edge pixels on
+another CPU and nothing more. PELVARIN_UPDATE_REFERENCES=1 writes them."""
+
+import os
+
+from looks import LOOKS, photograph_looks
+from page import SOURCE_DIR, PageTestCase, Picture
+
+REFERENCES = os.path.join(SOURCE_DIR, "tests", "web", "reference")
+UPDATE = os.environ.get("PELVARIN_UPDATE_REFERENCES") is not None
+
+
+def photograph_page(page):
+    return photograph_looks(page.act, page.photograph)
+
+
+class Looks(PageTestCase):
+    def test_looks_repeat_exactly_and_match_the_references(self):
+        first = photograph_page(self.started_page())
+        second = photograph_page(self.started_page())
+        for name, _ in LOOKS:
+            with self.subTest(name):
+                picture = Picture.from_png(first[name])
+                self.assertSamePicture(Picture.from_png(second[name]), picture,
+                                       "a second load of the page")
+                path = os.path.join(REFERENCES, name + ".png")
+                if UPDATE:
+                    with open(path, "wb") as file:
+                        file.write(first[name])
+                    continue
+                with open(path, "rb") as file:
+                    reference = Picture.from_png(file.read())
+                self.assertLessEqual(picture.pixels_off(reference, 16), 0.002)
+
+    def test_line_fallback_draws_the_wireframe_the_extension_draws(self):
+        # Without WEBGL_polygon_mode only the held wireframe is drawn
+        # otherwise, as lines, and the filled pictures stay the same.
+        with_extension = photograph_page(self.started_page())
+        with_lines = photograph_page(self.started_page(hide_polygon_mode=True))
+        for name, _ in LOOKS:
+            with self.subTest(name):
+                drawn = Picture.from_png(with_lines[name])
+                expected = Picture.from_png(with_extension[name])
+                if name == "cubes_wireframe":
+                    self.assertLessEqual(drawn.pixels_off(expected, 24), 0.005)
+                    self.assertGreater(drawn.pixels_off(Picture.from_png(
+                        with_extension["cubes_type1"]), 24), 0.1, "a wireframe is drawn")
+                else:
+                    self.assertSamePicture(drawn, expected)
