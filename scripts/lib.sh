@@ -70,6 +70,61 @@ note_lock_waits() {
     done
 }
 
+# The usage lines of the script: its header's lines that start with "#   ".
+usage() {
+    sed -n 's/^#   /usage: /p' "$0"
+}
+
+# Refuses the script's arguments: the reason and the usage, status 2.
+refuse() {
+    say "$1"
+    usage >&2
+    exit 2
+}
+
+# The value of the option that starts the arguments, given as --name=VALUE
+# or as --name VALUE: sets `value`, and `taken` to the number of arguments
+# it used, for the caller to shift.
+option_value() {
+    case "$1" in
+        *=*) value=${1#*=}; taken=1 ;;
+        *) [ $# -ge 2 ] || refuse "$1 needs a value"; value=$2; taken=2 ;;
+    esac
+}
+
+# Installs what building PRESET needs and is missing (scripts/install-deps),
+# then configures PRESET, with the cmake options that follow TARGET, and
+# builds TARGET of it, or all of it when TARGET is empty; a line for each
+# phase, and the build's percentage instead of its log.
+install_and_build() {
+    local preset=$1 target=$2 packages=() what="the $1 preset"
+    shift 2
+    case "$preset" in
+        minimal) packages=(program) ;;
+        windows | arm64 | web) packages=("$preset") ;;
+        fuzz-*) packages=(fuzz) ;;
+    esac
+    "$root/scripts/install-deps" "${packages[@]}"
+    say "configuring the $preset preset"
+    (cd "$root" && quietly cmake --preset "$preset" "$@")
+    local build=(cmake --build --preset "$preset" --parallel "$(nproc)")
+    if [ -n "$target" ]; then
+        build+=(--target "$target")
+        what="$target of the $preset preset"
+    fi
+    (cd "$root" && with_progress "building $what" "${build[@]}")
+}
+
+# Packs the build in DIR with CPack's GENERATOR; prints the package's path.
+make_package() {
+    local generator=$1 dir=$2 log
+    if ! log=$(cd "$dir" && cpack -G "$generator" 2>&1); then
+        printf '%s\n' "$log" >&2
+        return 1
+    fi
+    printf '%s\n' "$log" | sed -n 's/^CPack: - package: \(.*\) generated\.$/\1/p'
+}
+
 # Runs CLEANUP when the script ends, also when a signal ends it.
 on_exit() {
     trap "$1" EXIT

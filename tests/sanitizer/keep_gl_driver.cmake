@@ -1,7 +1,9 @@
-# Included right after project() by the asan preset (CMAKE_PROJECT_INCLUDE):
-# links keep_gl_driver.c into every target made after this point. Mesa's
-# drivers are one file under several names, so keeping one keeps them all;
-# on Wayland, Mesa's EGL library is unloaded at exit too.
+# Included by sanitizers.cmake in the AddressSanitizer build with tests:
+# links keep_gl_driver.c into every target made after this point, and libGL
+# into every executable, so that the GL libraries stay mapped after
+# glfwTerminate and LeakSanitizer still sees the memory their globals hold.
+# Mesa's drivers are one file under several names, so keeping one keeps them
+# all; on Wayland, Mesa's EGL library is unloaded at exit too.
 set(kept_libraries)
 find_file(PELVARIN_GL_DRIVER swrast_dri.so
     PATHS /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/dri /usr/lib/dri NO_DEFAULT_PATH)
@@ -21,3 +23,7 @@ if(PELVARIN_GL_DRIVER)
 else()
     message(WARNING "no Mesa driver found: LeakSanitizer may report its memory at exit")
 endif()
+# Linked though nothing calls into it: GLFW loads libGL itself, and unloads it
+# at glfwTerminate.
+add_link_options(
+    "$<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-Wl,--push-state,--no-as-needed,-lGL,--pop-state>")

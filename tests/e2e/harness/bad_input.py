@@ -109,9 +109,13 @@ def start(display, workdir, env, streams, shell=None):
     """The program with its standard streams as the case asks, started by a
     shell in its working directory after the case's own shell commands."""
     if streams in CLOSING or shell:
-        script = 'exec "$0" ' + CLOSING.get(streams, "")
+        # The preloads are built for the program, with its build's
+        # sanitizers, and are kept from the commands the shell runs first.
+        script = 'LD_PRELOAD=$preloads exec "$0" ' + CLOSING.get(streams, "")
+        script = " && ".join(filter(None, ("preloads=$LD_PRELOAD && unset LD_PRELOAD", shell,
+                                           script)))
         return Program(display, workdir, env=env, through_pipe=streams == "pipe",
-                       command=["sh", "-c", " && ".join(filter(None, (shell, script))), BINARY])
+                       command=["sh", "-c", script, BINARY])
     if streams == "gone reader":
         with gone_reader() as pipe:
             return Program(display, workdir, env=env, stdout=pipe)
