@@ -4,14 +4,20 @@ events: its window and version line, S, Esc and a missing image."""
 
 import os
 import re
+import shutil
 import unittest
 
-from harness import ProgramTestCase, frozen_clock
+from harness import EMULATOR, ProgramTestCase, frozen_clock, need
 
 VERSION_LINE = re.compile(r"(\d+)\.(\d+) \(Core Profile\) Mesa \S+\n")
 
 
 class Emulated(ProgramTestCase):
+    def setUp(self):
+        need("the emulator %s" % " ".join(EMULATOR),
+             EMULATOR and shutil.which(EMULATOR[0]), installs="scripts/install-deps arm64")
+        super().setUp()
+
     def version_line(self, stdout):
         """The version line that starts the output, of a 3.3 core context at least."""
         match = VERSION_LINE.match(stdout)

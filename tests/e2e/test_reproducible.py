@@ -10,7 +10,7 @@ import tarfile
 import tempfile
 import unittest
 
-SOURCE_DIR = os.environ.get("PELVARIN_SOURCE_DIR", "")
+from harness import SOURCE_DIR, environment
 
 
 def run(command, **kwargs):
@@ -40,7 +40,7 @@ class ReproduciblePackage(unittest.TestCase):
         scratch = tempfile.mkdtemp(prefix="pelvarin-reproducible-")
         self.addCleanup(shutil.rmtree, scratch, True)
         # The date comes from the commit, not from whoever runs the build.
-        env = {name: value for name, value in os.environ.items() if name != "SOURCE_DATE_EPOCH"}
+        env = environment({"SOURCE_DATE_EPOCH": None})
         packages = []
         for place in ("pelvarin", "somewhere/else/deeper/copy"):
             clone = os.path.join(scratch, place)

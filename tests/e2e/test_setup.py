@@ -19,7 +19,7 @@ import time
 import unittest
 from collections import namedtuple
 
-from harness import SOURCE_DIR, ProgramTestCase, environment
+from harness import DPKG_ADMINDIR, SOURCE_DIR, ProgramTestCase, environment
 
 # A configure of 32-bit x86 with these compiler flags, and whether it stops.
 Flags = namedtuple("Flags", "name flags stops")
@@ -208,7 +208,7 @@ class PackageState:
         os.chmod(self.root, 0o755)
         for folder in ("dpkg", "lists/partial", "cache/archives/partial", "sources.list.d"):
             os.makedirs(os.path.join(self.root, folder))
-        shutil.copyfile(os.path.join(os.environ.get("DPKG_ADMINDIR", "/var/lib/dpkg"), "status"),
+        shutil.copyfile(os.path.join(DPKG_ADMINDIR, "status"),
                         self.path("dpkg/status"))
         with open(self.path("apt.conf"), "w") as config:
             for option, value in (("Dir::State::status", "dpkg/status"),
@@ -221,8 +221,8 @@ class PackageState:
         return os.path.join(self.root, name)
 
     def env(self, **variables):
-        return {**os.environ, "APT_CONFIG": self.path("apt.conf"),
-                "DPKG_ADMINDIR": self.path("dpkg"), **variables}
+        return environment({"APT_CONFIG": self.path("apt.conf"), "DPKG_ADMINDIR": self.path("dpkg"),
+                            **variables})
 
     def set_status(self, package, status):
         """Gives PACKAGE, installed on the machine, another dpkg status: its

@@ -24,6 +24,8 @@ TOOLS_INSTALLED = os.environ.get("PELVARIN_TOOLS_INSTALLED") == "1"
 # llvmpipe's rasteriser threads, when the caller chose their number.
 RASTERISER_THREADS = os.environ.get("LP_NUM_THREADS")
 ASAN_OPTIONS = os.environ.get("ASAN_OPTIONS", "")
+# Where dpkg keeps the machine's package state.
+DPKG_ADMINDIR = os.environ.get("DPKG_ADMINDIR", "/var/lib/dpkg")
 
 
 def helper(name):
