@@ -5,12 +5,15 @@
 //    pelvarin_frame_bench [report [FRAMES [ROUNDS [STARTS]]]]
 //        median frame time per view and its ratio to the bare loop, then the
 //        time from process start to the first swapped frame and the peak
-//        resident memory, program beside bare loop, each from its own process
+//        resident memory, program beside bare loop, each from its own
+//        process, with Mesa's shader cache cold and warm
 //    pelvarin_frame_bench start bare|scene START_NS FRAMES
 //        one such process (started by report with the fork's clock reading)
 //    pelvarin_frame_bench loop VIEW FRAMES
 //        FRAMES frames of one view and nothing else, for instruction counting
 //
+//  Frame n is drawn at the turn's pose n (turn.h): FRAMES a multiple of 40
+//  samples whole turns.
 //  llvmpipe runs on the calling thread (LP_NUM_THREADS=0) unless the
 //  environment says otherwise, so figures compare across machines.
 #include <algorithm>
@@ -18,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -44,33 +48,79 @@ int runLoop(const View& view, int frames) {
     return 0;
 }
 
+struct StartSeries {
+    std::vector<double> firstFrame;
+    std::vector<double> peak;
+};
+
+// A folder of the benchmark's own for Mesa's shader cache, so that no start
+// depends on what the machine ran before.
+std::string newCacheFolder() {
+    std::string path =
+        (std::filesystem::temp_directory_path() / "pelvarin-shader-cache-XXXXXX").string();
+    if (mkdtemp(path.data()) == nullptr) {
+        std::perror("pelvarin_frame_bench: a shader cache folder");
+        std::exit(1);
+    }
+    return path;
+}
+
+void measureInto(const char* mode, int framesPerView, const std::string& cache,
+                 StartSeries* series) {
+    StartFigures figures;
+    if (!measureStart(mode, framesPerView, cache.c_str(), figures)) {
+        std::fprintf(stderr, "pelvarin_frame_bench: the %s process failed\n", mode);
+        std::exit(1);
+    }
+    if (series != nullptr) {
+        series->firstFrame.push_back(figures.firstFrameMs);
+        series->peak.push_back(figures.peakMib);
+    }
+}
+
+void printStartRow(const char* label, const StartSeries& series) {
+    std::printf("%-24s %16.1f %14.1f\n", label, median(series.firstFrame), median(series.peak));
+}
+
+void printStartRatio(const char* label, const StartSeries& bare, const StartSeries& program) {
+    std::printf("%-24s %16.2f %+14.1f\n", label,
+                median(program.firstFrame) / median(bare.firstFrame),
+                median(program.peak) - median(bare.peak));
+}
+
+// Each kind of process starts cold, with an empty shader cache, and warm,
+// with the cache a start of its own kind filled before; kinds and caches
+// alternate, which spreads any drift of the machine over all four.
 void printStarts(int starts, int framesPerView) {
-    std::vector<double> firstFrame[2];
-    std::vector<double> peak[2];
     const char* modes[2] = {"bare", "scene"};
-    // Alternating the two kinds of process spreads any drift of the machine
-    // over both.
+    StartSeries cold[2], warm[2];
+    std::string warmCache[2];
+    for (int kind = 0; kind < 2; ++kind) {
+        warmCache[kind] = newCacheFolder();
+        measureInto(modes[kind], framesPerView, warmCache[kind], nullptr);
+    }
     for (int start = 0; start < starts; ++start) {
         for (int kind = 0; kind < 2; ++kind) {
-            StartFigures figures;
-            if (!measureStart(modes[kind], framesPerView, figures)) {
-                std::fprintf(stderr, "pelvarin_frame_bench: the %s process failed\n", modes[kind]);
-                std::exit(1);
-            }
-            firstFrame[kind].push_back(figures.firstFrameMs);
-            peak[kind].push_back(figures.peakMib);
+            const std::string coldCache = newCacheFolder();
+            measureInto(modes[kind], framesPerView, coldCache, &cold[kind]);
+            std::filesystem::remove_all(coldCache);
+        }
+        for (int kind = 0; kind < 2; ++kind) {
+            measureInto(modes[kind], framesPerView, warmCache[kind], &warm[kind]);
         }
     }
-    const double bareFirst = median(firstFrame[0]);
-    const double sceneFirst = median(firstFrame[1]);
-    const double barePeak = median(peak[0]);
-    const double scenePeak = median(peak[1]);
-    std::printf("\nwhole program, median of %d processes each\n", starts);
-    std::printf("%-18s %16s %14s\n", "", "first frame ms", "peak RSS MiB");
-    std::printf("%-18s %16.1f %14.1f\n", "bare loop", bareFirst, barePeak);
-    std::printf("%-18s %16.1f %14.1f\n", "program", sceneFirst, scenePeak);
-    std::printf("%-18s %16.2f %+14.1f\n", "program vs bare", sceneFirst / bareFirst,
-                scenePeak - barePeak);
+    for (const std::string& folder : warmCache) {
+        std::filesystem::remove_all(folder);
+    }
+    std::printf("\nwhole program, median of %d processes each; shader cache cold (empty) or\n"
+                "warm (filled by a start of the same kind before)\n", starts);
+    std::printf("%-24s %16s %14s\n", "", "first frame ms", "peak RSS MiB");
+    printStartRow("bare loop, cold cache", cold[0]);
+    printStartRow("program, cold cache", cold[1]);
+    printStartRow("bare loop, warm cache", warm[0]);
+    printStartRow("program, warm cache", warm[1]);
+    printStartRatio("program vs bare, cold", cold[0], cold[1]);
+    printStartRatio("program vs bare, warm", warm[0], warm[1]);
 }
 
 // Views are interleaved round by round, so a change in the machine's speed

@@ -1,6 +1,7 @@
 //  frame_math_count.cpp
 //  One frame's matrices, FRAMES times over, by our transforms or by a peer,
-//  and nothing else: callgrind counts the instructions of each side.
+//  and nothing else: callgrind counts the instructions of each side. Frame n
+//  is at the turn's pose n (turn.h); whole turns of frames sample it evenly.
 //
 //    pelvarin_frame_math_count pelvarin|glm|fair FRAMES
 //
@@ -19,12 +20,18 @@
 #include "scene/camera.h"
 #include "scene/object_motion.h"
 #include "scene/object_table.h"
+#include "turn.h"
 
 namespace {
-// The clock is read from volatile storage and every matrix is summed into
-// one that is stored the same way, so nothing folds or goes unused.
-volatile float clockInput = 1.25f;
+// The clock steps through the turn's poses by a step read from volatile
+// storage, and every matrix is summed into a value stored the same way, so
+// nothing folds or goes unused.
+volatile float poseStepInput = poseStepSeconds;
 volatile float sumOutput;
+
+float frameClock(int frame) {
+    return static_cast<float>(frame % posesPerTurn) * poseStepInput;
+}
 
 float objectAngle(float clock, std::size_t object) {
     return clock + (static_cast<float>(object) * angleStepDegrees) * radiansPerDegree;
@@ -51,7 +58,7 @@ float sumOf(const glm::mat4& m) {
 float framesOurs(int frames) {
     float sum = 0.0f;
     for (int frame = 0; frame < frames; ++frame) {
-        const float clock = clockInput;
+        const float clock = frameClock(frame);
         sum += sumOf(translate(identity(), cameraTranslation));
         sum += sumOf(perspective(nearPlane, farPlane, horizontalFieldOfView, projectionAspect));
         for (std::size_t i = 0; i < objectCount; ++i) {
@@ -71,7 +78,7 @@ template <glm::mat4 (*turn)(const glm::mat4&, float, const glm::vec3&),
 float framesPeer(int frames) {
     float sum = 0.0f;
     for (int frame = 0; frame < frames; ++frame) {
-        const float clock = clockInput;
+        const float clock = frameClock(frame);
         sum += sumOf(glm::translate(glm::mat4(1.0f), glmVector(cameraTranslation)));
         sum += sumOf(project(horizontalFieldOfView, projectionAspect, nearPlane, farPlane));
         for (std::size_t i = 0; i < objectCount; ++i) {

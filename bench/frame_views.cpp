@@ -9,11 +9,7 @@
 
 #include "app/frame_loop.h"
 #include "app/interaction.h"
-
-namespace {
-// A tenth of a second between poses turns each object by 0.1 radian.
-constexpr double secondsPerPose = 0.1;
-}  // namespace
+#include "turn.h"
 
 // clang-format off
 //                     name    scene  renderingType  cubeMode  wireframe
@@ -53,7 +49,7 @@ void selectView(const View& view) {
 }
 
 void drawFrame(GLFWwindow* window, const View& view, int pose) {
-    glfwSetTime(pose * secondsPerPose);
+    glfwSetTime(poseSeconds(pose));
     if (view.scene) {
         renderFrame();
     } else {

@@ -25,6 +25,6 @@ const View* findView(const char* name);
 // Sets the interaction state the view needs, as the keys would.
 void selectView(const View& view);
 
-// One frame of the program's loop with GLFW's clock set to the pose's time,
-// so every run on every machine draws the same sequence of pictures.
+// One frame of the program's loop with GLFW's clock set to the pose's time
+// (turn.h), so every run on every machine draws the same sequence of pictures.
 void drawFrame(GLFWwindow* window, const View& view, int pose);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <string>
 
@@ -50,8 +51,10 @@ int runStartProcess(bool withScene, long long startNanoseconds, int framesPerVie
 }
 
 // Runs this binary's start mode as a new process; the clock is read just
-// before the fork, so exec and dynamic loading count as the program's.
-bool measureStart(const char* mode, int framesPerView, StartFigures& figures) {
+// before the fork, so exec and dynamic loading count as the program's. Mesa
+// finds its cache through either variable, and is kept from disabling it.
+bool measureStart(const char* mode, int framesPerView, const char* cacheFolder,
+                  StartFigures& figures) {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0) {
         return false;
@@ -60,6 +63,9 @@ bool measureStart(const char* mode, int framesPerView, StartFigures& figures) {
     const std::string start = std::to_string(monotonicNanoseconds());
     const pid_t child = fork();
     if (child == 0) {
+        setenv("MESA_SHADER_CACHE_DIR", cacheFolder, 1);
+        setenv("XDG_CACHE_HOME", cacheFolder, 1);
+        unsetenv("MESA_SHADER_CACHE_DISABLE");
         dup2(pipeEnds[1], STDOUT_FILENO);
         close(pipeEnds[0]);
         close(pipeEnds[1]);

@@ -11,5 +11,7 @@ struct StartFigures {
 // every view; prints one line of figures for measureStart to read.
 int runStartProcess(bool withScene, long long startNanoseconds, int framesPerView);
 
-// Starts this binary's "start" mode as a new process and reads its figures.
-bool measureStart(const char* mode, int framesPerView, StartFigures& figures);
+// Starts this binary's "start" mode as a new process, with Mesa's shader
+// cache in cacheFolder, and reads its figures.
+bool measureStart(const char* mode, int framesPerView, const char* cacheFolder,
+                  StartFigures& figures);

@@ -14,16 +14,12 @@ PATTERNS = [
     (re.compile(r"^(rotate|perspective|frame)\s+([\d.]+)\s+([\d.]+)\s+([\d.]+)\s+[\d.]+\s+[\d.]+$"),
      lambda m: {"math %s ns, pelvarin" % m[1]: m[2], "math %s ns, GLM" % m[1]: m[3],
                 "math %s ns, fair peer" % m[1]: m[4]}),
-    # Runs from before the fair peer was measured.
-    (re.compile(r"^(rotate|perspective|frame)\s+([\d.]+)\s+([\d.]+)\s+[\d.]+$"),
-     lambda m: {"math %s ns, pelvarin" % m[1]: m[2], "math %s ns, GLM" % m[1]: m[3]}),
     (re.compile(r"^(%s)\s+([\d.]+)\s+[\d.]+$" % VIEWS),
      lambda m: {"frame ms, %s" % m[1]: m[2]}),
     (re.compile(r"^glxgears, 800 x 600\s+([\d.]+) ms"), lambda m: {"frame ms, glxgears": m[1]}),
-    (re.compile(r"^bare loop\s+([\d.]+)\s+([\d.]+)$"),
-     lambda m: {"first frame ms, bare": m[1], "peak MiB, bare": m[2]}),
-    (re.compile(r"^program\s+([\d.]+)\s+([\d.]+)$"),
-     lambda m: {"first frame ms, program": m[1], "peak MiB, program": m[2]}),
+    (re.compile(r"^(bare loop|program), (cold|warm) cache\s+([\d.]+)\s+([\d.]+)$"),
+     lambda m: {"first frame ms, %s, %s" % (m[1].split()[0], m[2]): m[3],
+                "peak MiB, %s, %s" % (m[1].split()[0], m[2]): m[4]}),
     (re.compile(r"^(\S+): ([\d,]+) instructions per frame, ([\d,]+) in the program's own code$"),
      lambda m: {"instructions, %s" % m[1]: m[2].replace(",", ""),
                 "own instructions, %s" % m[1]: m[3].replace(",", "")}),
@@ -37,7 +33,10 @@ PATTERNS = [
 RATIOS = [("math frame, pelvarin / GLM", "math frame ns, pelvarin", "math frame ns, GLM"),
           ("math frame, pelvarin / fair peer", "math frame ns, pelvarin", "math frame ns, fair peer"),
           ("math rotate, pelvarin / fair peer", "math rotate ns, pelvarin", "math rotate ns, fair peer"),
-          ("first frame, program / bare", "first frame ms, program", "first frame ms, bare"),
+          ("first frame, program / bare, cold", "first frame ms, program, cold",
+           "first frame ms, bare, cold"),
+          ("first frame, program / bare, warm", "first frame ms, program, warm",
+           "first frame ms, bare, warm"),
           ("instructions, matrices of a frame, pelvarin / GLM",
            "instructions, matrices of a frame, pelvarin", "instructions, matrices of a frame, glm"),
           ("instructions, matrices of a frame, pelvarin / fair peer",
@@ -67,8 +66,10 @@ def figures_of(path):
     for name, numerator, denominator in RATIOS:
         if figures.get(numerator) and figures.get(denominator):
             figures[name] = figures[numerator] / figures[denominator]
-    if "peak MiB, program" in figures and "peak MiB, bare" in figures:
-        figures["peak MiB, program - bare"] = figures["peak MiB, program"] - figures["peak MiB, bare"]
+    for cache in ("cold", "warm"):
+        program, bare = "peak MiB, program, " + cache, "peak MiB, bare, " + cache
+        if program in figures and bare in figures:
+            figures["peak MiB, program - bare, " + cache] = figures[program] - figures[bare]
     return figures
 
 

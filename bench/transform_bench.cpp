@@ -19,17 +19,16 @@
 #include "scene/camera.h"
 #include "scene/object_motion.h"
 #include "scene/object_table.h"
+#include "turn.h"
 
 namespace {
-constexpr float frameClock = 1.25f;
-
 // Scalar inputs are read from volatile storage every iteration, so neither
 // side can fold them. DoNotOptimize on a float is no such barrier: GCC 12
 // handed our side a stack slot that never held the value.
 volatile float oneInput = 1.0f;
 volatile float angleInput = 0.5f;
 volatile float fieldOfViewInput = horizontalFieldOfView;
-volatile float clockInput = frameClock;
+volatile float poseStepInput = poseStepSeconds;
 
 glm::vec3 glmVector(Vec3 v) {
     return glm::vec3(v.x, v.y, v.z);
@@ -49,23 +48,30 @@ float objectAngle(float clock, std::size_t object) {
     return clock + (static_cast<float>(object) * angleStepDegrees) * radiansPerDegree;
 }
 
-// What one timed frame leaves behind, for the check after the loop.
+// Successive frames step through the turn's poses (turn.h).
+float poseClock(int pose, float step) {
+    return static_cast<float>(pose) * step;
+}
+
+// What the last timed frame leaves behind, for the check after the loop.
 struct FrameRecord {
+    int pose;
     float angles[objectCount];
     Mat4 models[objectCount];
 };
 
 // Every side must have turned each object by the angle the scene would use at
-// frameClock and built the same model matrix as ours, or its time means
-// nothing. GLM normalises the axes, which are of unit length within 0.001.
+// the last frame's pose and built the same model matrix as ours, or its time
+// means nothing. GLM normalises the axes, which are of unit length within 0.001.
 void checkFrame(benchmark::State& state, const FrameRecord& record) {
+    const float clock = poseClock(record.pose, poseStepSeconds);
     for (std::size_t i = 0; i < objectCount; ++i) {
-        if (record.angles[i] != objectAngle(frameClock, i)) {
+        if (record.angles[i] != objectAngle(clock, i)) {
             state.SkipWithError("an object was turned by another angle than intended");
             return;
         }
-        const Mat4 expected = translate(
-            rotate(objectAngle(frameClock, i), objectAxes[i], identity()), objectPositions[i]);
+        const Mat4 expected =
+            translate(rotate(objectAngle(clock, i), objectAxes[i], identity()), objectPositions[i]);
         for (int e = 0; e < 16; ++e) {
             if (std::fabs(record.models[i].elements[e] - expected.elements[e]) > 0.005f) {
                 state.SkipWithError("a model matrix differs from ours");
@@ -162,8 +168,11 @@ glm::mat4 glmPerspective(float fovy, float aspectRatio, float zNear, float zFar)
 // models, each model turned about its own axis and then moved to its place.
 void frameOurs(benchmark::State& state) {
     FrameRecord record{};
+    int pose = 0;
     for (auto _ : state) {
-        const float clock = clockInput;
+        record.pose = pose;
+        pose = (pose + 1) % posesPerTurn;
+        const float clock = poseClock(record.pose, poseStepInput);
         Mat4 view = translate(identity(), cameraTranslation);
         Mat4 projection = perspective(nearPlane, farPlane, horizontalFieldOfView, projectionAspect);
         benchmark::DoNotOptimize(view);
@@ -185,8 +194,11 @@ template <glm::mat4 (*turn)(const glm::mat4&, float, const glm::vec3&),
 void framePeer(benchmark::State& state) {
     FrameRecord record{};
     glm::mat4 models[objectCount];
+    int pose = 0;
     for (auto _ : state) {
-        const float clock = clockInput;
+        record.pose = pose;
+        pose = (pose + 1) % posesPerTurn;
+        const float clock = poseClock(record.pose, poseStepInput);
         glm::mat4 view = glm::translate(glm::mat4(1.0f), glmVector(cameraTranslation));
         glm::mat4 projection =
             project(horizontalFieldOfView, projectionAspect, nearPlane, farPlane);
