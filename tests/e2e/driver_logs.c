@@ -2,12 +2,14 @@
  * What the driver says about a pair of shader sources: compiles each in a
  * real OpenGL 3.3 core context, links the two, and prints for each of the
  * three steps a line "STEP STATUS LENGTH" and then the LENGTH bytes of its
- * whole log, so that a test can expect the driver's own words.
- * Usage: driver_logs VERTEX_FILE FRAGMENT_FILE */
+ * whole log, so that a test can expect the driver's own words. With
+ * --max-texture-size it prints the context's GL_MAX_TEXTURE_SIZE instead.
+ * Usage: driver_logs VERTEX_FILE FRAGMENT_FILE | driver_logs --max-texture-size */
 #include <glad/gl.h>
 #include <GLFW/glfw3.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 /* The file's bytes, NUL-terminated; a source reaches the driver up to its first NUL. */
 static char* readWhole(const char* path) {
@@ -68,20 +70,11 @@ static void link(unsigned vertex, unsigned fragment) {
     free(log);
 }
 
-int main(int argc, char** argv) {
-    if (argc != 3) {
-        fprintf(stderr, "usage: driver_logs VERTEX_FILE FRAGMENT_FILE\n");
-        return 2;
-    }
-    char* vertexSource = readWhole(argv[1]);
-    char* fragmentSource = readWhole(argv[2]);
-    if (vertexSource == NULL || fragmentSource == NULL) {
-        fprintf(stderr, "driver_logs: cannot read the sources\n");
-        return 1;
-    }
+/* A current OpenGL 3.3 core context in a hidden window, as the program asks for one. */
+static int makeContext(void) {
     if (!glfwInit()) {
         fprintf(stderr, "driver_logs: GLFW did not start\n");
-        return 1;
+        return 0;
     }
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
@@ -91,12 +84,39 @@ int main(int argc, char** argv) {
     if (window == NULL) {
         fprintf(stderr, "driver_logs: no OpenGL 3.3 core context\n");
         glfwTerminate();
-        return 1;
+        return 0;
     }
     glfwMakeContextCurrent(window);
     if (gladLoadGL(glfwGetProcAddress) == 0) {
         fprintf(stderr, "driver_logs: the OpenGL functions could not be loaded\n");
         glfwTerminate();
+        return 0;
+    }
+    return 1;
+}
+
+int main(int argc, char** argv) {
+    if (argc == 2 && strcmp(argv[1], "--max-texture-size") == 0) {
+        if (!makeContext()) {
+            return 1;
+        }
+        int size = 0;
+        glGetIntegerv(GL_MAX_TEXTURE_SIZE, &size);
+        printf("%d\n", size);
+        glfwTerminate();
+        return 0;
+    }
+    if (argc != 3) {
+        fprintf(stderr, "usage: driver_logs VERTEX_FILE FRAGMENT_FILE | driver_logs --max-texture-size\n");
+        return 2;
+    }
+    char* vertexSource = readWhole(argv[1]);
+    char* fragmentSource = readWhole(argv[2]);
+    if (vertexSource == NULL || fragmentSource == NULL) {
+        fprintf(stderr, "driver_logs: cannot read the sources\n");
+        return 1;
+    }
+    if (!makeContext()) {
         return 1;
     }
     const unsigned vertex = compile(GL_VERTEX_SHADER, vertexSource, "VERTEX");

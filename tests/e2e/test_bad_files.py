@@ -5,7 +5,6 @@ status 0 on a real Esc."""
 
 import errno
 import os
-import re
 import struct
 import subprocess
 import tempfile
@@ -16,7 +15,7 @@ import zlib
 from collections import namedtuple
 
 import jpeg_writer
-from harness import SOURCE_DIR, VirtualDisplay, driver_version, frozen_clock, helper, run_tool
+from harness import SOURCE_DIR, VirtualDisplay, frozen_clock, helper
 from harness.bad_input import (FRAGMENT, IMAGE1, IMAGE2, VERTEX, Case, check_cases, file_bytes,
                                run_side_by_side)
 
@@ -328,19 +327,18 @@ def shader_cases(shaders):
 
 
 def max_texture_size(display):
-    """GL_MAX_TEXTURE_SIZE of the core profile, as glxinfo lists its limits."""
-    info = run_tool(display, "glxinfo", "-l").stdout
-    core = info[info.index("OpenGL core profile limits:"):]
-    return int(re.search(r"GL_MAX_TEXTURE_SIZE = (\d+)", core).group(1))
+    """GL_MAX_TEXTURE_SIZE of a 3.3 core context, as the driver gives it."""
+    return int(subprocess.run([helper("driver_logs"), "--max-texture-size"], env=display.env(),
+                              check=True, capture_output=True, text=True, timeout=60).stdout)
 
 
 class BadFiles(unittest.TestCase):
     def test_every_case_prints_its_messages_and_keeps_running(self):
         with VirtualDisplay() as display:
-            version, max_size = driver_version(display), max_texture_size(display)
             shaders = ShaderBuild(display)
-            cases = data_file_cases(shaders) + image_cases(max_size) + shader_cases(shaders)
-        check_cases(self, cases, version)
+            cases = (data_file_cases(shaders) + image_cases(max_texture_size(display))
+                     + shader_cases(shaders))
+        check_cases(self, cases)
 
     def test_crafted_images_draw_the_same_picture_every_time(self):
         # Palette entries the file never set, and DC sums that wrap: two runs

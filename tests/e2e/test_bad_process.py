@@ -5,8 +5,8 @@ output is expected (None); the missing files make messages to write into it."""
 
 import unittest
 
-from harness import clock_offset, driver_version
-from harness.bad_input import IMAGE1, VERTEX, Case, check_cases, display_facts
+from harness import clock_offset
+from harness.bad_input import IMAGE1, VERTEX, Case, check_cases
 
 
 def process_cases():
@@ -33,8 +33,7 @@ def process_cases():
 
 class BadProcess(unittest.TestCase):
     def test_every_case_prints_its_messages_and_keeps_running(self):
-        version, = display_facts(driver_version)
-        check_cases(self, process_cases(), version)
+        check_cases(self, process_cases())
 
 
 if __name__ == "__main__":

@@ -3,13 +3,10 @@ its emulator (qemu-user) on a virtual X server of its own, with real key
 events: its window and version line, S, Esc and a missing image."""
 
 import os
-import re
 import shutil
 import unittest
 
-from harness import EMULATOR, ProgramTestCase, frozen_clock, need
-
-VERSION_LINE = re.compile(r"(\d+)\.(\d+) \(Core Profile\) Mesa \S+\n")
+from harness import EMULATOR, ProgramTestCase, frozen_clock, need, version_line
 
 
 class Emulated(ProgramTestCase):
@@ -18,19 +15,12 @@ class Emulated(ProgramTestCase):
              EMULATOR and shutil.which(EMULATOR[0]), installs="scripts/install-deps arm64")
         super().setUp()
 
-    def version_line(self, stdout):
-        """The version line that starts the output, of a 3.3 core context at least."""
-        match = VERSION_LINE.match(stdout)
-        self.assertIsNotNone(match, stdout)
-        self.assertGreaterEqual((int(match[1]), int(match[2])), (3, 3), match[0])
-        return match[0]
-
     def test_window_version_line_and_escape(self):
         program = self.start_with_window()
         self.assertEqual(program.title(), "Pelvarin")
         self.assertEqual(program.geometry(), (800, 600))
         status, stdout, _ = program.quit()
-        self.assertEqual((status, stdout), (0, self.version_line(stdout)))
+        self.assertEqual((status, stdout), (0, version_line(stdout)))
 
     def test_s_switches_to_cubes_and_back(self):
         # At a stopped clock the cubes are another picture, and the squares
@@ -50,7 +40,7 @@ class Emulated(ProgramTestCase):
         program = self.start_with_window()
         status, stdout, _ = program.quit()
         self.assertEqual((status, stdout),
-                         (0, self.version_line(stdout) + "Failed to load texture 1\n"))
+                         (0, version_line(stdout) + "Failed to load texture 1\n"))
 
 
 if __name__ == "__main__":

@@ -11,7 +11,7 @@ import unittest
 import zipfile
 
 from harness import (BACKGROUND, DATA_FILES, WINDOWS_ZIP as ZIP, ProgramTestCase,
-                     driver_version, need, need_tools)
+                     need, need_tools, version_line)
 
 FOLDER = os.path.splitext(os.path.basename(ZIP))[0]
 PACKAGED = ("pelvarin.exe", "README.txt", "LICENSE.txt") + DATA_FILES
@@ -73,7 +73,7 @@ class UnderWine(PackageTestCase, ProgramTestCase):
         self.assertEqual(program.title(), "Pelvarin")
         self.assertEqual(program.geometry(), (800, 600))
         status, stdout, _ = program.quit()
-        self.assertEqual((status, stdout), (0, driver_version(self.display) + NEWLINE))
+        self.assertEqual((status, stdout), (0, version_line(stdout)))
 
     def test_s_switches_to_cubes_and_back(self):
         # No clock can be stopped here, so the objects keep turning: compared
@@ -95,7 +95,7 @@ class UnderWine(PackageTestCase, ProgramTestCase):
         os.remove(os.path.join(self.folder, "resources", "image_icon1.jpg"))
         program = self.start_with_window()
         status, stdout, _ = program.quit()
-        self.assertEqual((status, stdout), (0, driver_version(self.display) + NEWLINE
+        self.assertEqual((status, stdout), (0, version_line(stdout)
                                             + "Failed to load texture 1" + NEWLINE))
 
 

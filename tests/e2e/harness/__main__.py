@@ -1,16 +1,36 @@
-"""Runs one test module as ctest does: python3 -m harness MODULE. Ends with
-SKIPPED_STATUS when none of its tests failed and some were skipped, so that
-ctest reports the module skipped (SKIP_RETURN_CODE in tests/CMakeLists.txt)
-rather than passed, and its output says why."""
+"""Runs one test module as ctest does: python3 -m harness MODULE. The test
+cases that a known fault of the driver affects are expected to fail
+(known_faults.py). Ends with SKIPPED_STATUS when none of its tests failed
+and some were skipped, so that ctest reports the module skipped
+(SKIP_RETURN_CODE in tests/CMakeLists.txt) rather than passed, and its
+output says why."""
 
 import sys
 import unittest
 
+from .driver import program_mesa_version
+from .known_faults import expected_failures
+
 SKIPPED_STATUS = 77
 
 
+def each_test(suite):
+    for item in suite:
+        if isinstance(item, unittest.TestSuite):
+            yield from each_test(item)
+        else:
+            yield item
+
+
 def main(module):
-    result = unittest.main(module=module, argv=[sys.argv[0]], verbosity=2, exit=False).result
+    suite = unittest.defaultTestLoader.loadTestsFromName(module)
+    tests = list(each_test(suite))
+    faulty = expected_failures({test.id() for test in tests}, program_mesa_version)
+    for test in tests:
+        if test.id() in faulty:
+            # What unittest.expectedFailure sets, read as each test starts.
+            test.__unittest_expecting_failure__ = True
+    result = unittest.TextTestRunner(verbosity=2).run(suite)
     if not result.wasSuccessful():
         return 1
     return SKIPPED_STATUS if result.skipped else 0

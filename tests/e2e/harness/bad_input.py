@@ -17,6 +17,7 @@ from dataclasses import dataclass, field
 from typing import Optional
 
 from .displays import VirtualDisplay
+from .driver import version_line
 from .environment import ASAN_OPTIONS, BINARY
 from .pictures import Screenshot
 from .processes import gone_reader
@@ -180,7 +181,7 @@ def run_side_by_side(cases):
         return list(pool.map(run_case, cases))
 
 
-def check_cases(test, cases, version):
+def check_cases(test, cases):
     """Runs the rows side by side and checks each as a subtest of its own."""
     for case, outcome in zip(cases, run_side_by_side(cases)):
         with test.subTest(case.name):
@@ -192,13 +193,4 @@ def check_cases(test, cases, version):
                 continue
             # Every message is written, and flushed, before the first frame.
             test.assertEqual(outcome.while_drawing, outcome.stdout)
-            test.assertEqual(outcome.stdout, "".join([version + "\n"] + case.expected))
-
-
-def display_facts(*facts):
-    """What each of the given functions of a display finds on a display of its own."""
-    display = VirtualDisplay()
-    try:
-        return [fact(display) for fact in facts]
-    finally:
-        display.close()
+            test.assertEqual(outcome.stdout, version_line(outcome.stdout) + "".join(case.expected))

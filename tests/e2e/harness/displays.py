@@ -10,7 +10,7 @@ import subprocess
 import tempfile
 import time
 
-from .environment import environment
+from .environment import DRIVER_VARIABLES, environment
 from .processes import STARTUP_TIMEOUT, start, stop_process
 
 
@@ -24,7 +24,11 @@ class VirtualDisplay:
                 self.process = start(
                     ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
                      "-nolisten", "tcp", "-noreset", *extra_args],
-                    pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                    pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                    # The server's own GLX stays on Mesa's default driver: the
+                    # driver under test is the program's, and virpipe in the
+                    # server would make it a client of the virgl server too.
+                    env=environment({name: None for name in DRIVER_VARIABLES}))
             finally:
                 os.close(write_end)
             try:
@@ -148,12 +152,3 @@ def focused_window(display, *search):
         return None
     run_tool(display, "xdotool", "windowfocus", "--sync", found[0])
     return found[0]
-
-
-def driver_version(display):
-    """The version string the driver gives a 3.3 core context, as glxinfo reports it."""
-    info = run_tool(display, "glxinfo", "-B").stdout
-    for line in info.splitlines():
-        if line.startswith("OpenGL core profile version string:"):
-            return line.split(":", 1)[1].strip()
-    raise AssertionError("glxinfo reports no core profile")

@@ -16,6 +16,11 @@ BINARY = os.path.abspath(os.environ.get("PELVARIN_BINARY")
 BUILD_DIR = os.environ.get("PELVARIN_BUILD_DIR") or os.path.dirname(BINARY)
 # The command that runs a binary of a cross build, such as qemu-aarch64 -L SYSROOT.
 EMULATOR = shlex.split(os.environ.get("PELVARIN_EMULATOR", ""))
+# The Mesa driver the suite runs on (scripts/test --driver, scripts/with-driver).
+DRIVER = os.environ.get("PELVARIN_DRIVER") or "llvmpipe"
+# The variables with which scripts/with-driver chooses it.
+DRIVER_VARIABLES = ("GALLIUM_DRIVER", "MESA_LOADER_DRIVER_OVERRIDE", "LIBGL_ALWAYS_SOFTWARE",
+                    "VK_ICD_FILENAMES")
 WINDOWS_ZIP = os.environ.get("PELVARIN_WINDOWS_ZIP", "")
 WAYLAND_GLFW = os.environ.get("PELVARIN_WAYLAND_GLFW", "")
 # scripts/test installs every tool its platform needs, and says so here: a
