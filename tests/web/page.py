@@ -19,6 +19,9 @@ PACK_DATA = os.path.join(SOURCE_DIR, "web", "pack_data.cmake")
 PACKAGER = os.environ.get("PELVARIN_FILE_PACKAGER", "")
 DATA_FILES = os.environ.get("PELVARIN_WEB_DATA_FILES", "").split(":")
 WIDTH, HEIGHT = 800, 600
+# What the program prints first: emscripten's OpenGL ES version text around
+# the browser's own WebGL version.
+VERSION = "OpenGL ES 3.0 (WebGL 2.0 (OpenGL ES 3.0 Chromium))"
 TIMEOUT = 60.0
 
 # The clock starts held at 0 ms, which glfwInit then takes as its start, so
@@ -132,7 +135,8 @@ def page_with_data(folder, changes):
 class Page:
     """One load of the page in a browser of its own; closed by close()."""
 
-    def __init__(self, url, hold_clock=True, hide_polygon_mode=False, browser_flags=()):
+    def __init__(self, url, hold_clock=True, hide_polygon_mode=False, browser_flags=(),
+                 scripts=()):
         self.browser = Chromium(*browser_flags)
         # Console lines a test expects, as drawing with a program that did not link makes.
         self.expected_errors = set()
@@ -142,7 +146,7 @@ class Page:
                                              flatten=True)["sessionId"]
             for domain in ("Page", "Runtime", "Log"):
                 self.send(domain + ".enable")
-            scripts = [COUNT_FRAMES]
+            scripts = [COUNT_FRAMES, *scripts]
             if hold_clock:
                 scripts.append(HOLD_CLOCK)
             if hide_polygon_mode:

@@ -8,9 +8,8 @@ import os
 import shutil
 import tempfile
 
-from page import SOURCE_DIR, Page, PageTestCase, Server, page_with_data
+from page import SOURCE_DIR, VERSION, Page, PageTestCase, Server, page_with_data
 
-VERSION = "OpenGL ES 3.0 (WebGL 2.0 (OpenGL ES 3.0 Chromium))"
 SEPARATOR = " -- --------------------------------------------------- -- "
 FILE_LEAD = "ERROR::SHADER::FILE_NOT_SUCCESSFULLY_READ: "
 VERTEX_LEAD = "ERROR::SHADER_COMPILATION_ERROR of type: VERTEX"
