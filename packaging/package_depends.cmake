@@ -9,8 +9,15 @@ endif()
 set(work ${CPACK_PACKAGE_DIRECTORY}/_CPack_Packages/shlibdeps)
 file(MAKE_DIRECTORY ${work}/debian)
 file(WRITE ${work}/debian/control "")
+# A cross build's libraries and their symbols files are in its sysroot, a
+# package tree of the target's architecture (scripts/sysroot-arm64).
+set(shlibdeps dpkg-shlibdeps)
+if(CPACK_PELVARIN_SYSROOT)
+    set(shlibdeps ${CMAKE_COMMAND} -E env DEB_HOST_ARCH=${CPACK_DEBIAN_PACKAGE_ARCHITECTURE}
+        dpkg-shlibdeps -S${CPACK_PELVARIN_SYSROOT})
+endif()
 execute_process(
-    COMMAND dpkg-shlibdeps -O ${CPACK_PELVARIN_PROGRAM}
+    COMMAND ${shlibdeps} -O ${CPACK_PELVARIN_PROGRAM}
     WORKING_DIRECTORY ${work}
     OUTPUT_VARIABLE depends
     ERROR_VARIABLE errors

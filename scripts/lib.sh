@@ -102,9 +102,14 @@ install_and_build() {
     case "$preset" in
         minimal) packages=(program) ;;
         windows | arm64 | web) packages=("$preset") ;;
+        package-arm64) packages=(arm64) ;;
         fuzz-*) packages=(fuzz) ;;
     esac
     "$root/scripts/install-deps" "${packages[@]}"
+    # The arm64 builds' libraries are the sysroot's.
+    case "$preset" in
+        arm64 | package-arm64) "$root/scripts/sysroot-arm64" "$root/build-arm64" ;;
+    esac
     say "configuring the $preset preset"
     (cd "$root" && quietly cmake --preset "$preset" "$@")
     local build=(cmake --build --preset "$preset" --parallel "$(nproc)")

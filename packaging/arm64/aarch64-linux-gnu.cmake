@@ -7,6 +7,8 @@ set(CMAKE_SYSTEM_PROCESSOR aarch64)
 set(CMAKE_C_COMPILER aarch64-linux-gnu-gcc)
 set(CMAKE_CXX_COMPILER aarch64-linux-gnu-g++)
 set(CMAKE_LIBRARY_ARCHITECTURE aarch64-linux-gnu)
+# Debian's name for the architecture, for dpkg-buildflags and the package.
+set(PELVARIN_DEBIAN_ARCHITECTURE arm64)
 get_filename_component(PELVARIN_ARM64_SYSROOT ${CMAKE_CURRENT_LIST_DIR}/../../build-arm64/sysroot ABSOLUTE)
 set(CMAKE_FIND_ROOT_PATH ${PELVARIN_ARM64_SYSROOT})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)

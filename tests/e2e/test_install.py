@@ -21,6 +21,7 @@ import xml.etree.ElementTree
 
 from harness import (BUILD_DIR, SOURCE_DIR, ProgramTestCase, environment, need,
                      need_tools, version_line)
+from harness.packages import lintian_findings, run
 
 # Everything an installation holds, relative to its prefix: no test binaries.
 INSTALLED_FILES = {
@@ -47,14 +48,6 @@ TOOLS = ("cmake", "cpack", "dpkg-deb", "dpkg-shlibdeps", "desktop-file-validate"
 def require_tools():
     need_tools(*TOOLS)
     need("a build folder (PELVARIN_BUILD_DIR)", os.path.isdir(BUILD_DIR), installs="scripts/build")
-
-
-def run(*command):
-    result = subprocess.run(command, capture_output=True, text=True, timeout=300)
-    if result.returncode != 0:
-        raise AssertionError("%s failed with status %d:\n%s%s" % (
-            " ".join(command), result.returncode, result.stdout, result.stderr))
-    return result.stdout
 
 
 def read_source(name):
@@ -550,11 +543,8 @@ class DebianPackage(InstalledProgramChecks, ProgramTestCase):
                 self.assertNotRegex(result.stdout, r"(?m)^Remv %s " % glfw)
 
     def test_lintian_finds_no_error_warning_or_missing_hardening(self):
-        result = subprocess.run(["lintian", "-I", "--tag-display-limit", "0", self.package],
-                                capture_output=True, text=True, timeout=300)
-        found = [line for line in result.stdout.splitlines()
-                 if re.match(r"[EW]: |I: [^:]+: hardening-", line)]
-        self.assertEqual(found, [], result.stdout)
+        found, said = lintian_findings(self.package)
+        self.assertEqual(found, [], said)
 
     def test_holds_what_cmake_install_with_strip_gives_from_its_build(self):
         installed = scratch(self, "pelvarin-install-")

@@ -1,0 +1,24 @@
+"""What the tests of the Debian packages share: commands whose failure is
+the test's, and lintian's findings on a package."""
+
+import re
+import subprocess
+
+
+def run(*command):
+    """The command's standard output; an AssertionError with all it said if it fails."""
+    result = subprocess.run(command, capture_output=True, text=True, timeout=600)
+    if result.returncode != 0:
+        raise AssertionError("%s failed with status %d:\n%s%s" % (
+            " ".join(command), result.returncode, result.stdout, result.stderr))
+    return result.stdout
+
+
+def lintian_findings(package):
+    """lintian's errors, warnings and missing hardening on the package, and
+    all it said."""
+    result = subprocess.run(["lintian", "-I", "--tag-display-limit", "0", package],
+                            capture_output=True, text=True, timeout=300)
+    found = [line for line in result.stdout.splitlines()
+             if re.match(r"[EW]: |I: [^:]+: hardening-", line)]
+    return found, result.stdout
