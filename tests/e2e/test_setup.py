@@ -21,6 +21,9 @@ from collections import namedtuple
 
 from harness import DPKG_ADMINDIR, SOURCE_DIR, ProgramTestCase, environment
 
+# A scratch project's tests, the commands they run, and what the test
+# command's report of them ends with and shows.
+CtestRun = namedtuple("CtestRun", "name commands status report")
 # A configure of 32-bit x86 with these compiler flags, and whether it stops.
 Flags = namedtuple("Flags", "name flags stops")
 # Other options may join the usage line; these stay in it.
@@ -86,14 +89,14 @@ class TestReport(unittest.TestCase):
         passing = "echo what a passing test says"
         failing = "echo first line of the failure; echo; echo last line of the failure; exit 1"
         cases = (
-            ("every test passes", (passing, passing), 0,
-             r"100% tests passed, 0 tests failed out of 2\n"),
-            ("one test fails", (passing, failing), 8,
-             r"2/2 Test #2: test2 \.+\*\*\*Failed +[0-9.]+ sec\n"
-             r"first line of the failure\n\nlast line of the failure\n\n"
-             r"50% tests passed, 1 tests failed out of 2\n\n"
-             r"The following tests FAILED:\n\s+2 - test2 \(Failed\)\n"
-             r"Errors while running CTest\n"),
+            CtestRun("every test passes", commands=(passing, passing), status=0,
+                     report=r"100% tests passed, 0 tests failed out of 2\n"),
+            CtestRun("one test fails", commands=(passing, failing), status=8,
+                     report=r"2/2 Test #2: test2 \.+\*\*\*Failed +[0-9.]+ sec\n"
+                     r"first line of the failure\n\nlast line of the failure\n\n"
+                     r"50% tests passed, 1 tests failed out of 2\n\n"
+                     r"The following tests FAILED:\n\s+2 - test2 \(Failed\)\n"
+                     r"Errors while running CTest\n"),
         )
         for name, commands, status, report in cases:
             with self.subTest(name):
