@@ -57,7 +57,7 @@ def messages(printed):
 
 
 class Messages(PageTestCase):
-    def printed_with(self, changes):
+    def printed_with(self, changes, expected_errors=()):
         folder = tempfile.mkdtemp(prefix="pelvarin-web-data-")
         self.addCleanup(shutil.rmtree, folder, True)
         server = Server(page_with_data(folder, changes))
@@ -65,7 +65,7 @@ class Messages(PageTestCase):
         page = Page(server.url)
         self.addCleanup(page.close)
         self.addCleanup(lambda: self.assertEqual(page.problems(), []))
-        page.expected_errors.update(UNLINKED_PROGRAM)
+        page.expected_errors.update(expected_errors)
         page.settle()
         return page.stdout()
 
@@ -97,7 +97,7 @@ class Messages(PageTestCase):
         )
         for name, changes, expected in cases:
             with self.subTest(name):
-                printed = messages(self.printed_with(changes))
+                printed = messages(self.printed_with(changes, UNLINKED_PROGRAM))
                 self.assertEqual(len(printed), len(expected), printed)
                 for (lead, log), (expected_lead, expected_log) in zip(printed, expected):
                     if expected_lead == FILE_LEAD:
