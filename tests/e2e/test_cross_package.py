@@ -7,10 +7,8 @@ import os
 import tempfile
 import unittest
 
-from harness import BINARY, SOURCE_DIR, need_tools
+from harness import BINARY, DEBIAN_ARCHITECTURE as ARCHITECTURE, SOURCE_DIR, need_tools
 from harness.packages import lintian_findings, run
-
-ARCHITECTURE = os.environ.get("PELVARIN_DEBIAN_ARCHITECTURE", "")
 
 
 def elf_machine(path):

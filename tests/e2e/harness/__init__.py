@@ -36,9 +36,9 @@ Everything read from the environment is in harness.environment."""
 
 from .cases import ProgramTestCase, need, need_tools  # noqa: F401
 from .displays import VirtualDisplay, Weston, run_tool  # noqa: F401
-from .environment import (BINARY, BINARY_CHOSEN, BUILD_DIR, DPKG_ADMINDIR, EMULATOR,  # noqa: F401
-                          RASTERISER_THREADS, SOURCE_DIR, WAYLAND_GLFW, WINDOWS_ZIP, environment,
-                          helper)
+from .environment import (BINARY, BINARY_CHOSEN, BUILD_DIR, DEBIAN_ARCHITECTURE,  # noqa: F401
+                          DPKG_ADMINDIR, EMULATOR, RASTERISER_THREADS, SOURCE_DIR, WAYLAND_GLFW,
+                          WINDOWS_ZIP, environment, helper)
 from .driver import mesa_version, version_line  # noqa: F401
 from .pictures import BACKGROUND  # noqa: F401
 from .preloads import clock_offset, frozen_clock, null_proc_address  # noqa: F401

@@ -21,6 +21,8 @@ DRIVER = os.environ.get("PELVARIN_DRIVER") or "llvmpipe"
 # The variables with which scripts/with-driver chooses it.
 DRIVER_VARIABLES = ("GALLIUM_DRIVER", "MESA_LOADER_DRIVER_OVERRIDE", "LIBGL_ALWAYS_SOFTWARE",
                     "VK_ICD_FILENAMES")
+# The Debian architecture of a cross build's package.
+DEBIAN_ARCHITECTURE = os.environ.get("PELVARIN_DEBIAN_ARCHITECTURE", "")
 WINDOWS_ZIP = os.environ.get("PELVARIN_WINDOWS_ZIP", "")
 WAYLAND_GLFW = os.environ.get("PELVARIN_WAYLAND_GLFW", "")
 # scripts/test installs every tool its platform needs, and says so here: a
