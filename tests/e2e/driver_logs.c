@@ -33,25 +33,28 @@ static char* readWhole(const char* path) {
     return bytes;
 }
 
-static void printLog(const char* step, int status, int length, char* log) {
+/* Prints STEP's line and log for a shader or a program: GET reads its status
+ * (STATUS_NAME) and log length, GET_LOG its log. */
+static void printLog(const char* step, unsigned object, GLenum statusName,
+                     PFNGLGETSHADERIVPROC get, PFNGLGETSHADERINFOLOGPROC getLog) {
+    int status = 0;
+    int length = 0;
+    get(object, statusName, &status);
+    get(object, GL_INFO_LOG_LENGTH, &length);
+    char* log = malloc(length > 0 ? (size_t)length : 1);
+    getLog(object, length, NULL, log);
     printf("%s %d %d\n", step, status, length > 0 ? length - 1 : 0);
     if (length > 0) {
         fwrite(log, 1, (size_t)length - 1, stdout);
     }
+    free(log);
 }
 
 static unsigned compile(GLenum type, const char* source, const char* step) {
     const unsigned shader = glCreateShader(type);
     glShaderSource(shader, 1, &source, NULL);
     glCompileShader(shader);
-    int status = 0;
-    int length = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &status);
-    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
-    char* log = malloc(length > 0 ? (size_t)length : 1);
-    glGetShaderInfoLog(shader, length, NULL, log);
-    printLog(step, status, length, log);
-    free(log);
+    printLog(step, shader, GL_COMPILE_STATUS, glGetShaderiv, glGetShaderInfoLog);
     return shader;
 }
 
@@ -60,14 +63,7 @@ static void link(unsigned vertex, unsigned fragment) {
     glAttachShader(program, vertex);
     glAttachShader(program, fragment);
     glLinkProgram(program);
-    int status = 0;
-    int length = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &status);
-    glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
-    char* log = malloc(length > 0 ? (size_t)length : 1);
-    glGetProgramInfoLog(program, length, NULL, log);
-    printLog("PROGRAM", status, length, log);
-    free(log);
+    printLog("PROGRAM", program, GL_LINK_STATUS, glGetProgramiv, glGetProgramInfoLog);
 }
 
 /* A current OpenGL 3.3 core context in a hidden window, as the program asks for one. */
