@@ -9,6 +9,7 @@ import http.server
 import sys
 
 TRIES = 100
+LAST_PORT = 65535
 
 
 class Handler(http.server.SimpleHTTPRequestHandler):
@@ -25,20 +26,27 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         pass
 
 
+def port_number(text):
+    if not (text.isascii() and text.isdigit() and int(text) <= LAST_PORT):
+        sys.exit("serve.py: the port must be a number from 0 to %d, not %r" % (LAST_PORT, text))
+    return int(text)
+
+
 def bound_server(folder, first_port):
     handler = functools.partial(Handler, directory=folder)
-    for port in range(first_port, first_port + TRIES):
+    last_port = min(first_port + TRIES - 1, LAST_PORT)
+    for port in range(first_port, last_port + 1):
         try:
             return http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)
         except OSError:
             continue
-    sys.exit("serve.py: no free port from %d to %d" % (first_port, first_port + TRIES - 1))
+    sys.exit("serve.py: no free port from %d to %d" % (first_port, last_port))
 
 
 def main():
     if len(sys.argv) not in (2, 3):
         sys.exit("usage: serve.py FOLDER [PORT]")
-    server = bound_server(sys.argv[1], int(sys.argv[2]) if len(sys.argv) == 3 else 8080)
+    server = bound_server(sys.argv[1], port_number(sys.argv[2]) if len(sys.argv) == 3 else 8080)
     print("http://127.0.0.1:%d/" % server.server_address[1], flush=True)
     try:
         server.serve_forever()

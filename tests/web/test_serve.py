@@ -52,3 +52,12 @@ class Serve(unittest.TestCase):
                     self.assertEqual(reply.headers.get_content_type(), content_type)
                     with open(os.path.join(PAGE_DIR, name), "rb") as file:
                         self.assertEqual(reply.read(), file.read())
+
+    def test_a_port_that_is_no_port_is_refused_in_a_line(self):
+        for port in ("70000", "65536", "-1", "8O80", ""):
+            with self.subTest(port=port):
+                result = subprocess.run([sys.executable, SERVER, PAGE_DIR, port],
+                                        capture_output=True, text=True, timeout=30)
+                self.assertEqual((result.returncode, result.stdout, result.stderr),
+                                 (1, "", "serve.py: the port must be a number from 0 to 65535, "
+                                         "not %r\n" % port))
