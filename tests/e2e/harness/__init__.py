@@ -27,11 +27,15 @@ Starting and waiting:
                              key(name, "up") hold and let go
     program.wait()           waits for the end: Ended(status, stdout, stderr)
     program.quit()           Esc, then wait()
+    version_line(stdout)     the version line that starts the output, which
+                             every expected output starts with
 
 What a test needs of the machine: need_tools(...) and need(...) skip the test
 under plain ctest and fail it under scripts/test, which installs everything.
 Environments for the program: frozen_clock, clock_offset, null_proc_address.
 Bad-input tables: harness.bad_input (Case, check_cases, run_case).
+The known faults of drivers, marked when python3 -m harness runs a module:
+harness.known_faults. The package tests' commands: harness.packages.
 Everything read from the environment is in harness.environment."""
 
 from .cases import ProgramTestCase, need, need_tools  # noqa: F401
