@@ -70,6 +70,10 @@ class TestScript(unittest.TestCase):
             ("an unknown platform", ["--platform", "amiga"]),
             ("a preset on the one Windows build", ["--platform", "windows", "--preset", "asan"]),
             ("a preset on the one web build", ["--platform", "web", "--preset", "asan"]),
+            ("a preset on the one arm64 build", ["--platform", "arm64", "--preset", "asan"]),
+            ("an unknown driver", ["--driver", "swiftshader"]),
+            ("--driver without a value", ["--driver"]),
+            ("another driver on a cross build", ["--platform", "arm64", "--driver", "zink"]),
         ]
         for name, arguments in cases:
             with self.subTest(name):
