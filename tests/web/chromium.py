@@ -57,6 +57,7 @@ class Chromium:
         self.next_id = 0
         self.replies = {}
         self.events = []
+        self.closed = False
         self.reader = threading.Thread(target=self.read_messages, daemon=True)
         self.reader.start()
 
@@ -98,7 +99,7 @@ class Chromium:
         deadline = time.monotonic() + TIMEOUT
         with self.lock:
             while message_id not in self.replies:
-                if getattr(self, "closed", False) or not self.lock.wait(deadline - time.monotonic()):
+                if self.closed or not self.lock.wait(deadline - time.monotonic()):
                     raise ProtocolError("no reply to %s from Chromium:\n%s" % (method, self.output()))
             reply = self.replies.pop(message_id)
         if "error" in reply:
