@@ -6,6 +6,7 @@
 
 #include <GLFW/glfw3.h>
 
+#include "app/compositor_loss.h"
 #include "app/frame_loop.h"
 #include "app/program_start.h"
 #include "app/program_window.h"
@@ -18,6 +19,7 @@ GLFWwindow* startBench(bool withScene) {
     }
     if (withScene) {
         startProgram(started.window);
+        watchCompositor();
     } else {
         printVersionLine();
         prepareFrameLoop(started.window);

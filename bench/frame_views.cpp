@@ -7,6 +7,7 @@
 #include <GLFW/glfw3.h>
 #include <glad/gl.h>
 
+#include "app/compositor_loss.h"
 #include "app/frame_loop.h"
 #include "app/interaction.h"
 #include "turn.h"
@@ -56,5 +57,10 @@ void drawFrame(GLFWwindow* window, const View& view, int pose) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     glfwSwapBuffers(window);
+    // The program's loop makes this check before it polls; the bare loop is
+    // plain GLFW.
+    if (view.scene) {
+        endIfCompositorLost();
+    }
     glfwPollEvents();
 }
