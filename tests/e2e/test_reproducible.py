@@ -11,14 +11,7 @@ import tempfile
 import unittest
 
 from harness import SOURCE_DIR, environment
-
-
-def run(command, **kwargs):
-    result = subprocess.run(command, capture_output=True, text=True, timeout=900, **kwargs)
-    if result.returncode != 0:
-        raise AssertionError("%s failed with status %d:\n%s%s" % (
-            " ".join(command), result.returncode, result.stdout, result.stderr))
-    return result.stdout
+from harness.packages import run
 
 
 def members(package):
@@ -36,7 +29,7 @@ def members(package):
 
 class ReproduciblePackage(unittest.TestCase):
     def test_two_clones_of_one_commit_make_the_same_package(self):
-        commit = run(["git", "-C", SOURCE_DIR, "rev-parse", "HEAD"]).strip()
+        commit = run("git", "-C", SOURCE_DIR, "rev-parse", "HEAD").strip()
         scratch = tempfile.mkdtemp(prefix="pelvarin-reproducible-")
         self.addCleanup(shutil.rmtree, scratch, True)
         # The date comes from the commit, not from whoever runs the build.
@@ -44,9 +37,10 @@ class ReproduciblePackage(unittest.TestCase):
         packages = []
         for place in ("pelvarin", "somewhere/else/deeper/copy"):
             clone = os.path.join(scratch, place)
-            run(["git", "clone", "--quiet", "--no-checkout", SOURCE_DIR, clone])
-            run(["git", "-C", clone, "checkout", "--quiet", "--detach", commit])
-            output = run([os.path.join(clone, "scripts", "package")], env=env).splitlines()
+            run("git", "clone", "--quiet", "--no-checkout", SOURCE_DIR, clone)
+            run("git", "-C", clone, "checkout", "--quiet", "--detach", commit)
+            output = run(os.path.join(clone, "scripts", "package"), env=env,
+                         timeout=900).splitlines()
             self.assertEqual(len(output), 1, output)
             packages.append(output[0])
         with open(packages[0], "rb") as first, open(packages[1], "rb") as second:

@@ -5,9 +5,10 @@ import re
 import subprocess
 
 
-def run(*command):
-    """The command's standard output; an AssertionError with all it said if it fails."""
-    result = subprocess.run(command, capture_output=True, text=True, timeout=600)
+def run(*command, timeout=600, **options):
+    """The command's standard output; an AssertionError with all it said if
+    it fails. The options are subprocess.run's."""
+    result = subprocess.run(command, capture_output=True, text=True, timeout=timeout, **options)
     if result.returncode != 0:
         raise AssertionError("%s failed with status %d:\n%s%s" % (
             " ".join(command), result.returncode, result.stdout, result.stderr))
