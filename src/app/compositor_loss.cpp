@@ -3,7 +3,6 @@
 //  of it, which reading from a closed socket sets: one locked read a frame.
 #include "app/compositor_loss.h"
 
-#ifndef _WIN32
 #include <dlfcn.h>
 
 #include <cstdlib>
@@ -16,23 +15,18 @@ using GetDisplayError = int (*)(WaylandDisplay*);
 WaylandDisplay* display = nullptr;
 GetDisplayError displayError = nullptr;
 }  // namespace
-#endif
 
 void watchCompositor() {
-#ifndef _WIN32
     const auto getDisplay =
         reinterpret_cast<GetWaylandDisplay>(dlsym(RTLD_DEFAULT, "glfwGetWaylandDisplay"));
     displayError = reinterpret_cast<GetDisplayError>(dlsym(RTLD_DEFAULT, "wl_display_get_error"));
     display = getDisplay != nullptr && displayError != nullptr ? getDisplay() : nullptr;
-#endif
 }
 
 void endIfCompositorLost() {
-#ifndef _WIN32
     // At once: every line printed is flushed already, and the exit handlers
     // of the driver and the sanitizers would work on a dead connection.
     if (display != nullptr && displayError(display) != 0) {
         std::_Exit(1);
     }
-#endif
 }

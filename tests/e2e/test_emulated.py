@@ -16,11 +16,7 @@ class Emulated(ProgramTestCase):
         super().setUp()
 
     def test_window_version_line_and_escape(self):
-        program = self.start_with_window()
-        self.assertEqual(program.title(), "Pelvarin")
-        self.assertEqual(program.geometry(), (800, 600))
-        status, stdout, _ = program.quit()
-        self.assertEqual((status, stdout), (0, version_line(stdout)))
+        self.check_window_version_line_and_escape()
 
     def test_s_switches_to_cubes_and_back(self):
         # At a stopped clock the cubes are another picture, and the squares

@@ -14,6 +14,8 @@ Starting and waiting:
     self.start(...)          the program, killed when the test ends; takes
                              Program's options and cwd
     self.start_with_window() the same, once its window is found and drawn
+    self.check_window_version_line_and_escape()
+                             its window 800 x 600, the version line, Esc -> 0
     Program(display, cwd, command=, env=, stdout=, counts_frames=True)
                              the one way to start the program, or a command
                              that ends in it (apitrace, valgrind, wine, the

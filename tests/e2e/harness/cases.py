@@ -7,6 +7,7 @@ import tempfile
 import unittest
 
 from .displays import VirtualDisplay
+from .driver import version_line
 from .environment import BINARY, TOOLS_INSTALLED
 from .program import Program, copy_data_files
 
@@ -56,3 +57,12 @@ class ProgramTestCase(unittest.TestCase):
         program.find_window()
         program.let_frames_pass()
         return program
+
+    def check_window_version_line_and_escape(self):
+        """The window is the program's, 800 x 600, its output the version line
+        alone, and Esc ends it with status 0."""
+        program = self.start_with_window()
+        self.assertEqual(program.title(), "Pelvarin")
+        self.assertEqual(program.geometry(), (800, 600))
+        status, stdout, _ = program.quit()
+        self.assertEqual((status, stdout), (0, version_line(stdout)))
