@@ -1,6 +1,6 @@
 # What the program builds on in the browser: emscripten's own GLFW, stb's
 # headers from Debian's libstb-dev, and a loader for OpenGL ES 3.0, the API
-# of WebGL 2, behind a glad/gl.h of its own (web/include/glad/gl.h).
+# of WebGL 2, behind a glad/gl.h of its own (web/gl_redirect.h).
 add_library(glfw INTERFACE)
 target_compile_definitions(glfw INTERFACE GLFW_INCLUDE_NONE)
 target_link_options(glfw INTERFACE -sUSE_GLFW=3)
@@ -18,6 +18,8 @@ function(pelvarin_web_loader)
             --out-path ${GLAD_DIR} c
         COMMENT "Generating the OpenGL ES 3.0 loader"
         VERBATIM)
+    # Where the desktop build's loader header would be generated.
+    configure_file(${PROJECT_SOURCE_DIR}/web/gl_redirect.h ${GLAD_DIR}/include/glad/gl.h COPYONLY)
     add_library(glad_gles2 STATIC ${GLAD_DIR}/src/gles2.c)
     target_include_directories(glad_gles2 SYSTEM PUBLIC ${GLAD_DIR}/include)
 
