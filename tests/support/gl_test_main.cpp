@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "support/gl_context.h"
+#include "support/withheld_settings.h"
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
     if (GTEST_FLAG_GET(list_tests)) {
         return RUN_ALL_TESTS();
     }
+    withholdSettings();
     const StartUpFailure failure = createTestContext();
     if (failure != StartUpFailure::none) {
         std::fprintf(stderr, "%s\n", describeStartUpFailure(failure));

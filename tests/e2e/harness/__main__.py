@@ -3,13 +3,15 @@ cases that a known fault of the driver affects are expected to fail
 (known_faults.py). Ends with SKIPPED_STATUS when none of its tests failed
 and some were skipped, so that ctest reports the module skipped
 (SKIP_RETURN_CODE in tests/CMakeLists.txt) rather than passed, and its
-output says why."""
+output says why. With --withheld-settings instead, prints the settings of
+the environment that a known fault of the driver cannot take, for
+scripts/with-driver."""
 
 import sys
 import unittest
 
 from .driver import program_mesa_version
-from .known_faults import expected_failures
+from .known_faults import expected_failures, withheld_settings
 
 SKIPPED_STATUS = 77
 
@@ -37,6 +39,9 @@ def main(module):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 2:
-        sys.exit("usage: python3 -m harness MODULE")
-    sys.exit(main(sys.argv[1]))
+    if sys.argv[1:] == ["--withheld-settings"]:
+        print(" ".join(withheld_settings(program_mesa_version)))
+    elif len(sys.argv) == 2:
+        sys.exit(main(sys.argv[1]))
+    else:
+        sys.exit("usage: python3 -m harness MODULE | --withheld-settings")

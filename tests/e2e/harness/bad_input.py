@@ -154,7 +154,7 @@ def run_case(case):
         env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", ASAN_OPTIONS) + UNINITIALISED_MEMORY_POISONED
         program = start(display, workdir, env, case.streams, case.shell)
         program.find_window()
-        program.let_frames_pass(1)
+        program.picture_after(1)
         outcome = Outcome(peak_mib=program.memory_kib("VmHWM") / 1024)
         outcome.picture = keeps_moving(program) if case.moving else program.screenshot()
         if (outcome.picture.width, outcome.picture.height) != (800, 600):

@@ -52,10 +52,10 @@ class ProgramTestCase(unittest.TestCase):
         return program
 
     def start_with_window(self, **options):
-        """The program once its window is found and has shown a few frames."""
+        """The program once its window is found and shows its frames."""
         program = self.start(**options)
         program.find_window()
-        program.let_frames_pass()
+        program.picture_after()
         return program
 
     def check_window_version_line_and_escape(self):

@@ -18,6 +18,9 @@ BUILD_DIR = os.environ.get("PELVARIN_BUILD_DIR") or os.path.dirname(BINARY)
 EMULATOR = shlex.split(os.environ.get("PELVARIN_EMULATOR", ""))
 # The Mesa driver the suite runs on (scripts/test --driver, scripts/with-driver).
 DRIVER = os.environ.get("PELVARIN_DRIVER") or "llvmpipe"
+# Settings a known fault of that driver cannot take, named by scripts/with-driver
+# from the table of known driver faults: no environment made here has them.
+WITHHELD_SETTINGS = frozenset(os.environ.get("PELVARIN_WITHHELD_SETTINGS", "").split())
 # The variables with which scripts/with-driver chooses it.
 DRIVER_VARIABLES = ("GALLIUM_DRIVER", "MESA_LOADER_DRIVER_OVERRIDE", "LIBGL_ALWAYS_SOFTWARE",
                     "VK_ICD_FILENAMES")
@@ -42,6 +45,7 @@ def helper(name):
 
 def environment(variables):
     """This process's environment with the given variables set, or taken out
-    where their value is None."""
+    where their value is None, and without the withheld settings."""
     env = {**os.environ, **variables}
-    return {name: value for name, value in env.items() if value is not None}
+    return {name: value for name, value in env.items()
+            if value is not None and name not in WITHHELD_SETTINGS}

@@ -149,9 +149,19 @@ class Program:
     def picture_after(self, frames=3, timeout=FRAME_TIMEOUT):
         """The window's picture once `frames` more frames have been shown. No
         frame caught half-copied can show, as later frames were swapped
-        before it was taken."""
+        before it was taken. A driver may put a frame in the window some
+        frames after its swap (zink, through lavapipe's swapchain): until the
+        first one is there, the window shows none of the clear colour every
+        frame has, and frames go on passing."""
         self.let_frames_pass(frames, timeout)
-        return self.screenshot()
+        deadline = time.monotonic() + timeout
+        shot = self.screenshot()
+        while bytes(BACKGROUND) not in shot.rgb:
+            if time.monotonic() > deadline:
+                raise AssertionError("no frame reached the window")
+            self.let_frames_pass(1, timeout)
+            shot = self.screenshot()
+        return shot
 
     def count_changes(self, changes, timeout):
         """Frames seen from outside: waits for `changes` pictures that differ
