@@ -43,6 +43,11 @@ FAULTS = (
           "at 128 bits as the pixel comparisons pin llvmpipe's, runs compiled shaders that write "
           "into memory LLVM has freed, in its own threads, and glibc aborts most runs (\"double "
           "free or corruption\"); at its own width it draws the reference pictures"),
+    Fault("virpipe", "22.3.6",
+          test="test_scene.FrozenScene.test_resizing_keeps_the_picture_in_the_first_viewport",
+          does="virpipe, drawing through virgl_test_server 0.10.4 on llvmpipe, samples every "
+          "texture as black (0, 0, 0, 1) in each frame drawn after the window is resized, while "
+          "vertex colours stay right"),
 )
 
 
