@@ -1,13 +1,15 @@
 //  driver_test.cpp
 //  The GL tests run on the Mesa driver the test command was asked for
 //  (PELVARIN_DRIVER, llvmpipe when unset): a driver that failed to load must
-//  not leave the suite passing on another.
+//  not leave the suite passing on another; and the settings withheld from
+//  it (PELVARIN_WITHHELD_SETTINGS) are not in the environment it started with.
 #include <gtest/gtest.h>
 
 #include <glad/gl.h>
 
 #include <cstdlib>
 #include <map>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -23,6 +25,14 @@ TEST(Driver, IsTheOneAskedFor) {
     const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     ASSERT_NE(renderer, nullptr);
     EXPECT_EQ(std::string(renderer).rfind(rendererPrefixes.at(driver), 0), 0u) << renderer;
+}
+
+TEST(Driver, TakesNoWithheldSetting) {
+    const char* names = std::getenv("PELVARIN_WITHHELD_SETTINGS");
+    std::istringstream words(names != nullptr ? names : "");
+    for (std::string name; words >> name;) {
+        EXPECT_EQ(std::getenv(name.c_str()), nullptr) << name;
+    }
 }
 
 }  // namespace
