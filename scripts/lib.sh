@@ -234,12 +234,14 @@ private_apt() {
 # and shows of its report what a reader needs: each failing test with its
 # output in full, and ctest's closing summary on standard output, the line
 # other tools read. The passing tests and the timing tables are left out;
-# the last line names the log that ctest keeps of every test's output.
+# the last line names the log that ctest keeps of every test's output. Each
+# line is passed on as it comes, so a log shows how far a stage that hangs
+# got: Debian's awk, mawk, reads and writes whole blocks unless interactive.
 report_tests() {
     local - dir=$1 status=0
     shift
     set -o pipefail
-    "$@" 2>&1 | awk '
+    "$@" 2>&1 | mawk -W interactive '
         /^ *Start +[0-9]+: / { failing = 0; next }
         /^ *[0-9]+\/[0-9]+ Test +#[0-9]+: / {
             failing = $0 !~ / Passed +[0-9.]+ sec$/

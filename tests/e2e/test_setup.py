@@ -10,6 +10,7 @@ scratch copy of the sources, never on the build running them."""
 
 import os
 import re
+import select
 import shutil
 import signal
 import subprocess
@@ -125,6 +126,19 @@ class TestReport(unittest.TestCase):
                                  % re.escape(log))
                 with open(log) as reader:
                     self.assertIn("what a passing test says", reader.read())
+
+    def test_passes_each_line_on_as_it_comes(self):
+        # A stage that hangs must show in a log how far it got.
+        report = subprocess.Popen(
+            ["bash", "-c", 'source "$0/scripts/lib.sh" && report_tests "$1" '
+             'sh -c "echo lavapipe: fetching; exec sleep 60"', SOURCE_DIR, "build"],
+            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, start_new_session=True)
+        self.addCleanup(report.stdout.close)
+        self.addCleanup(report.wait)
+        self.addCleanup(os.killpg, report.pid, signal.SIGKILL)
+        ready, _, _ = select.select([report.stdout], [], [], 20)
+        self.assertTrue(ready, "nothing passed on while the command ran")
+        self.assertEqual(report.stdout.readline(), b"lavapipe: fetching\n")
 
 
 class TestRun(ProgramTestCase):
