@@ -1,15 +1,16 @@
 //  driver_test.cpp
 //  The GL tests run on the Mesa driver the test command was asked for
 //  (PELVARIN_DRIVER, llvmpipe when unset): a driver that failed to load must
-//  not leave the suite passing on another; and the settings withheld from
-//  it (PELVARIN_WITHHELD_SETTINGS) are not in the environment it started with.
+//  not leave the suite passing on another; and none of the settings withheld
+//  from the driver (PELVARIN_WITHHELD_SETTINGS) is in the tests' environment.
 #include <gtest/gtest.h>
 
 #include <glad/gl.h>
 
+#include "support/withheld_settings.h"
+
 #include <cstdlib>
 #include <map>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -28,9 +29,7 @@ TEST(Driver, IsTheOneAskedFor) {
 }
 
 TEST(Driver, TakesNoWithheldSetting) {
-    const char* names = std::getenv("PELVARIN_WITHHELD_SETTINGS");
-    std::istringstream words(names != nullptr ? names : "");
-    for (std::string name; words >> name;) {
+    for (const std::string& name : withheldSettings()) {
         EXPECT_EQ(std::getenv(name.c_str()), nullptr) << name;
     }
 }

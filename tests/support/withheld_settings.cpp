@@ -3,7 +3,6 @@
 
 #include <cstdlib>
 #include <sstream>
-#include <string>
 
 namespace {
 
@@ -18,11 +17,18 @@ void removeVariable(const std::string& name) {
 
 }  // namespace
 
-void withholdSettings() {
+std::vector<std::string> withheldSettings() {
     const char* names = std::getenv("PELVARIN_WITHHELD_SETTINGS");
     std::istringstream words(names != nullptr ? names : "");
-    std::string name;
-    while (words >> name) {
+    std::vector<std::string> settings;
+    for (std::string name; words >> name;) {
+        settings.push_back(name);
+    }
+    return settings;
+}
+
+void withholdSettings() {
+    for (const std::string& name : withheldSettings()) {
         removeVariable(name);
     }
 }

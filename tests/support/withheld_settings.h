@@ -5,4 +5,8 @@
 //  driver starts, whatever the test command set.
 #pragma once
 
+#include <string>
+#include <vector>
+
+std::vector<std::string> withheldSettings();
 void withholdSettings();
