@@ -21,7 +21,6 @@ import harness  # noqa: E402
 import page as web  # noqa: E402
 
 SETTLE, MEASURE = 1.0, 3.0
-UNPACED = ("--disable-gpu-vsync", "--disable-frame-rate-limit")
 # When the first frame's clear begins and when the next one does, which the
 # browser runs once the first frame has been handed on to be shown.
 FIRST_FRAMES = """
@@ -53,8 +52,8 @@ def frame_ms(frames, settle=SETTLE, measure=MEASURE):
     return 1000 * (time.monotonic() - start) / max(1, frames() - count)
 
 
-def web_run(server, flags):
-    page = web.Page(server.url, hold_clock=False, browser_flags=flags, scripts=(FIRST_FRAMES,))
+def web_run(server, unpaced):
+    page = web.Page(server, hold_clock=False, unpaced=unpaced, scripts=(FIRST_FRAMES,))
     try:
         page.wait_until("window.clearTimes && window.clearTimes.length == 2", "no two frames")
         first = page.evaluate("window.clearTimes")
@@ -93,11 +92,11 @@ def main():
     try:
         with harness.VirtualDisplay() as display:
             for _ in range(runs):
-                clear, shown, paced = web_run(server, ())
+                clear, shown, paced = web_run(server, False)
                 results["clear"].append(clear)
                 results["shown"].append(shown)
                 results["paced"].append(paced)
-                results["unpaced"].append(web_run(server, UNPACED)[2])
+                results["unpaced"].append(web_run(server, True)[2])
                 first, frame = desktop_run(display, ROOT)
                 results["start"].append(first)
                 results["desktop"].append(frame)

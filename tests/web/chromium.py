@@ -1,7 +1,9 @@
-"""Headless Chromium driven over the DevTools protocol on its debugging pipe
-(no port is opened): one browser with a fresh profile, one page attached to,
-and every console message and uncaught exception of that page kept."""
+"""The page in headless Chromium, driven over the DevTools protocol on its
+debugging pipe (no port is opened): one browser with a fresh profile, one
+page attached to, and every console message and uncaught exception of that
+page kept. Its backend of the page-driver interface (browser.py)."""
 
+import base64
 import fcntl
 import json
 import os
@@ -11,15 +13,23 @@ import tempfile
 import threading
 import time
 
+from browser import HEIGHT, TIMEOUT, WIDTH, BrowserError, temporary_folder
+
 CHROMIUM = shutil.which("chromium") or "chromium"
 # Software WebGL 2 (SwiftShader), and nothing that would reach the network.
 FLAGS = ("--headless=new", "--enable-unsafe-swiftshader", "--disable-background-networking",
          "--disable-component-update", "--disable-sync", "--no-first-run", "--disable-quic",
          "--window-size=1000,1200", "--remote-debugging-pipe")
-TIMEOUT = 60.0
+UNPACED = ("--disable-gpu-vsync", "--disable-frame-rate-limit")
+# What the program prints first: emscripten's OpenGL ES version text around
+# the browser's own WebGL version.
+VERSION = "OpenGL ES 3.0 (WebGL 2.0 (OpenGL ES 3.0 Chromium))"
+# What WebGL reports every frame when the program it draws with did not link.
+UNLINKED_PROGRAM = ("WebGL: INVALID_OPERATION: useProgram: program not valid",
+                    "WebGL: INVALID_OPERATION: drawElements: no valid shader program in use")
 
 
-class ProtocolError(AssertionError):
+class ProtocolError(BrowserError):
     pass
 
 
@@ -32,11 +42,11 @@ def place_pipe(reads, writes):
     os.dup2(high[1], 4)
 
 
-class Chromium:
+class DevTools:
     """The browser process and its pipe; a with block or close() ends both."""
 
     def __init__(self, *flags):
-        self.profile = tempfile.mkdtemp(prefix="pelvarin-chromium-")
+        self.profile = temporary_folder("chromium")
         browser_reads, we_write = os.pipe()
         we_read, browser_writes = os.pipe()
         command = [CHROMIUM, *FLAGS, *flags, "--user-data-dir=" + self.profile]
@@ -141,3 +151,72 @@ class Chromium:
         self.pipe_in.close()
         self.log.close()
         shutil.rmtree(self.profile, ignore_errors=True)
+
+
+class Chromium:
+    """The page-driver interface's backend for Chromium."""
+
+    version = VERSION
+    unlinked_program = UNLINKED_PROGRAM
+    # Input.dispatchKeyEvent sends the place, the character and the key code
+    # apart, and a held key's repeats as the keyboard sends them.
+    places_keys = True
+    repeats_keys = True
+
+    def __init__(self, server, scripts, webgl2=True, unpaced=False):
+        flags = (() if webgl2 else ("--disable-webgl2",)) + (UNPACED if unpaced else ())
+        self.browser = DevTools(*flags)
+        try:
+            target = self.browser.send("Target.createTarget", url="about:blank")["targetId"]
+            self.session = self.browser.send("Target.attachToTarget", targetId=target,
+                                             flatten=True)["sessionId"]
+            for domain in ("Page", "Runtime", "Log"):
+                self.send(domain + ".enable")
+            for script in scripts:
+                self.send("Page.addScriptToEvaluateOnNewDocument", source=script)
+            start = len(self.browser.session_events(self.session, "Page.loadEventFired"))
+            self.send("Page.navigate", url=server.url)
+            self.browser.wait_for_event("Page.loadEventFired", self.session, start)
+        except BaseException:
+            self.browser.close()
+            raise
+
+    def send(self, method, **params):
+        return self.browser.send(method, self.session, **params)
+
+    def evaluate(self, expression):
+        reply = self.send("Runtime.evaluate", expression=expression, returnByValue=True)
+        if "exceptionDetails" in reply:
+            raise BrowserError("%s: %s" % (expression, reply["exceptionDetails"]))
+        return reply["result"].get("value")
+
+    def key(self, kind, key, repeat=False):
+        code, text, key_code = key
+        self.send("Input.dispatchKeyEvent", type={"down": "keyDown", "up": "keyUp"}[kind],
+                  code=code, key=text, windowsVirtualKeyCode=key_code, autoRepeat=repeat)
+
+    def screenshot_png(self, box):
+        png = self.send("Page.captureScreenshot", format="png",
+                        clip={"x": box["x"], "y": box["y"], "width": WIDTH, "height": HEIGHT,
+                              "scale": 1})["data"]
+        return base64.b64decode(png)
+
+    def problems(self, expected):
+        found = []
+        for event in self.browser.session_events(self.session, "Runtime.exceptionThrown",
+                                                 "Runtime.consoleAPICalled", "Log.entryAdded"):
+            params = event["params"]
+            if event["method"] == "Runtime.exceptionThrown":
+                found.append("uncaught: %s" % params["exceptionDetails"])
+            elif event["method"] == "Runtime.consoleAPICalled":
+                if params["type"] in ("error", "assert"):
+                    found.append("console: %s" % params["args"])
+            else:
+                entry = params["entry"]
+                if entry["level"] == "error" or "INVALID_" in entry["text"]:
+                    if entry["text"] not in expected:
+                        found.append("%s: %s" % (entry["source"], entry["text"]))
+        return found
+
+    def close(self):
+        self.browser.close()

@@ -1,7 +1,8 @@
-"""The built page served on 127.0.0.1 and opened in a fresh headless
-Chromium, with the page-level holds the tests need, set before any of its
-scripts runs: GLFW's clock held through performance.now, frames counted by
-their clear, and optionally an extension or WebGL 2 itself taken away."""
+"""The built page served on 127.0.0.1 and opened in a fresh browser of the
+engine under test (browser.py), with the page-level holds the tests need,
+set before any of its scripts runs: GLFW's clock held through
+performance.now, frames counted by their clear, and optionally an
+extension or WebGL 2 itself taken away."""
 
 import base64
 import os
@@ -10,7 +11,7 @@ import subprocess
 import time
 import unittest
 
-from chromium import Chromium
+from browser import ENGINE, HEIGHT, TIMEOUT, WIDTH, backend
 
 SOURCE_DIR = os.environ.get("PELVARIN_SOURCE_DIR", "")
 PAGE_DIR = os.environ.get("PELVARIN_WEB_PAGE", "")
@@ -18,11 +19,8 @@ SERVER = os.path.join(SOURCE_DIR, "web", "serve.py")
 PACK_DATA = os.path.join(SOURCE_DIR, "web", "pack_data.cmake")
 PACKAGER = os.environ.get("PELVARIN_FILE_PACKAGER", "")
 DATA_FILES = os.environ.get("PELVARIN_WEB_DATA_FILES", "").split(":")
-WIDTH, HEIGHT = 800, 600
-# What the program prints first: emscripten's OpenGL ES version text around
-# the browser's own WebGL version.
-VERSION = "OpenGL ES 3.0 (WebGL 2.0 (OpenGL ES 3.0 Chromium))"
-TIMEOUT = 60.0
+# What the program prints first there.
+VERSION = backend().version
 
 # The clock starts held at 0 ms, which glfwInit then takes as its start, so
 # a later hold at t seconds gives the program the time t exactly.
@@ -92,6 +90,7 @@ class Server:
     """web/serve.py on the page's folder, on the first free port from 8180."""
 
     def __init__(self, folder=PAGE_DIR):
+        self.folder = folder
         self.process = subprocess.Popen(["python3", SERVER, folder, "8180"],
                                         stdout=subprocess.PIPE, text=True)
         self.url = self.process.stdout.readline().strip()
@@ -135,39 +134,19 @@ def page_with_data(folder, changes):
 class Page:
     """One load of the page in a browser of its own; closed by close()."""
 
-    def __init__(self, url, hold_clock=True, hide_polygon_mode=False, browser_flags=(),
-                 scripts=()):
-        self.browser = Chromium(*browser_flags)
+    def __init__(self, server, hold_clock=True, hide_polygon_mode=False, webgl2=True,
+                 unpaced=False, scripts=(), engine=ENGINE):
+        scripts = [COUNT_FRAMES, *scripts]
+        if hold_clock:
+            scripts.append(HOLD_CLOCK)
+        if hide_polygon_mode:
+            scripts.append(HIDE_POLYGON_MODE)
+        self.browser = backend(engine)(server, scripts, webgl2=webgl2, unpaced=unpaced)
         # Console lines a test expects, as drawing with a program that did not link makes.
         self.expected_errors = set()
-        try:
-            target = self.browser.send("Target.createTarget", url="about:blank")["targetId"]
-            self.session = self.browser.send("Target.attachToTarget", targetId=target,
-                                             flatten=True)["sessionId"]
-            for domain in ("Page", "Runtime", "Log"):
-                self.send(domain + ".enable")
-            scripts = [COUNT_FRAMES, *scripts]
-            if hold_clock:
-                scripts.append(HOLD_CLOCK)
-            if hide_polygon_mode:
-                scripts.append(HIDE_POLYGON_MODE)
-            for script in scripts:
-                self.send("Page.addScriptToEvaluateOnNewDocument", source=script)
-            start = len(self.browser.session_events(self.session, "Page.loadEventFired"))
-            self.send("Page.navigate", url=url)
-            self.browser.wait_for_event("Page.loadEventFired", self.session, start)
-        except BaseException:
-            self.browser.close()
-            raise
-
-    def send(self, method, **params):
-        return self.browser.send(method, self.session, **params)
 
     def evaluate(self, expression):
-        reply = self.send("Runtime.evaluate", expression=expression, returnByValue=True)
-        if "exceptionDetails" in reply:
-            raise AssertionError("%s: %s" % (expression, reply["exceptionDetails"]))
-        return reply["result"].get("value")
+        return self.browser.evaluate(expression)
 
     def wait_until(self, expression, what, timeout=TIMEOUT):
         deadline = time.monotonic() + timeout
@@ -212,25 +191,19 @@ class Page:
         })()""")
 
     def screenshot_png(self):
-        """The canvas as Chromium shows it, in Chromium's own PNG encoding."""
-        box = self.canvas_box()
-        png = self.send("Page.captureScreenshot", format="png",
-                        clip={"x": box["x"], "y": box["y"], "width": WIDTH, "height": HEIGHT,
-                              "scale": 1})["data"]
-        return base64.b64decode(png)
+        """The canvas as the browser shows it, in the browser's own PNG encoding."""
+        return self.browser.screenshot_png(self.canvas_box())
 
     def screenshot(self):
         return Picture.from_png(self.screenshot_png())
 
     def key(self, kind, key, repeat=False):
-        """One real key event, keyDown or keyUp, through the browser's input pipeline."""
-        code, text, key_code = key
-        self.send("Input.dispatchKeyEvent", type=kind, code=code, key=text,
-                  windowsVirtualKeyCode=key_code, autoRepeat=repeat)
+        """One real key event, "down" or "up", through the browser's input pipeline."""
+        self.browser.key(kind, key, repeat)
 
     def press(self, key):
-        self.key("keyDown", key)
-        self.key("keyUp", key)
+        self.key("down", key)
+        self.key("up", key)
 
     def act(self, name, action):
         """A key named as the desktop harness names it: press, down or up."""
@@ -238,10 +211,10 @@ class Page:
         if action == "press":
             self.press(key)
         else:
-            self.key({"down": "keyDown", "up": "keyUp"}[action], key)
+            self.key(action, key)
 
     def photograph(self):
-        """The canvas in Chromium's own PNG encoding, once the program has drawn what was sent."""
+        """The canvas in the browser's own PNG encoding, once the program has drawn what was sent."""
         self.settle()
         return self.screenshot_png()
 
@@ -254,21 +227,7 @@ class Page:
     def problems(self):
         """Uncaught exceptions, console errors and WebGL errors the page has
         shown, but those a test has said it expects."""
-        found = []
-        for event in self.browser.session_events(self.session, "Runtime.exceptionThrown",
-                                                 "Runtime.consoleAPICalled", "Log.entryAdded"):
-            params = event["params"]
-            if event["method"] == "Runtime.exceptionThrown":
-                found.append("uncaught: %s" % params["exceptionDetails"])
-            elif event["method"] == "Runtime.consoleAPICalled":
-                if params["type"] in ("error", "assert"):
-                    found.append("console: %s" % params["args"])
-            else:
-                entry = params["entry"]
-                if entry["level"] == "error" or "INVALID_" in entry["text"]:
-                    if entry["text"] not in self.expected_errors:
-                        found.append("%s: %s" % (entry["source"], entry["text"]))
-        return found
+        return self.browser.problems(self.expected_errors)
 
     def close(self):
         self.browser.close()
@@ -292,7 +251,7 @@ class PageTestCase(unittest.TestCase):
         cls.server.close()
 
     def open_page(self, **options):
-        page = Page(self.server.url, **options)
+        page = Page(self.server, **options)
         self.addCleanup(page.close)
         self.addCleanup(lambda: self.assertEqual(page.problems(), []))
         return page

@@ -1,5 +1,5 @@
-"""The keys, pressed in the real page through Chromium's input pipeline at a
-held clock, so that every picture before and after a key can be compared
+"""The keys, pressed in the real page through the browser's input pipeline
+at a held clock, so that every picture before and after a key can be compared
 exactly: R cycles the rendering type, S switches the mesh, P shows
 wireframe while held, Esc ends the program, and keys go by their place on
 the keyboard, not by the character a layout puts there."""
@@ -51,14 +51,17 @@ class Keys(PageTestCase):
             with self.subTest(name):
                 page = self.started_page()
                 filled = page.screenshot()
-                page.key("keyDown", key)
+                page.key("down", key)
                 page.settle()
                 held = page.screenshot()
-                for _ in range(3):
-                    page.key("keyDown", key, repeat=True)
-                page.settle()
-                self.assertSamePicture(page.screenshot(), held, "key repeats change nothing")
-                page.key("keyUp", key)
+                with self.subTest(name + ", with repeats"):
+                    if not page.browser.repeats_keys:
+                        self.skipTest("the browser's driver sends no repeats of a held key")
+                    for _ in range(3):
+                        page.key("down", key, repeat=True)
+                    page.settle()
+                    self.assertSamePicture(page.screenshot(), held, "key repeats change nothing")
+                page.key("up", key)
                 page.settle()
                 released = page.screenshot()
                 if shows == "wireframe":
@@ -73,6 +76,9 @@ class Keys(PageTestCase):
         # On another layout the place of R may carry another character and key
         # code; the program still sees R there, as GLFW on the desktop does.
         page = self.started_page()
+        if not page.browser.places_keys:
+            self.skipTest("the browser's driver gives a key the place of its character "
+                          "on a US layout, so no other layout can be sent")
         first = page.screenshot()
         r_place_other_character = ("KeyR", "p", 80)
         second = page.after_press(r_place_other_character)
@@ -86,7 +92,7 @@ class Keys(PageTestCase):
 
     def test_escape_ends_the_program_after_its_frame(self):
         page = self.started_page()
-        page.key("keyUp", ESCAPE)
+        page.key("up", ESCAPE)
         page.settle()
         self.assertEqual(page.status(), "", "Esc released without a press does nothing")
         page.press(ESCAPE)

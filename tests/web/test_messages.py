@@ -16,9 +16,6 @@ VERTEX_LEAD = "ERROR::SHADER_COMPILATION_ERROR of type: VERTEX"
 FRAGMENT_LEAD = "ERROR::SHADER_COMPILATION_ERROR of type: FRAGMENT"
 LINK_LEAD = "ERROR::PROGRAM_LINKING_ERROR of type: PROGRAM"
 BUILD_LEADS = (VERTEX_LEAD, FRAGMENT_LEAD, LINK_LEAD)
-# What WebGL reports every frame when the program it draws with did not link.
-UNLINKED_PROGRAM = ("WebGL: INVALID_OPERATION: useProgram: program not valid",
-                    "WebGL: INVALID_OPERATION: drawElements: no valid shader program in use")
 
 
 def source_bytes(name):
@@ -57,15 +54,16 @@ def messages(printed):
 
 
 class Messages(PageTestCase):
-    def printed_with(self, changes, expected_errors=()):
+    def printed_with(self, changes, unlinked_program=False):
         folder = tempfile.mkdtemp(prefix="pelvarin-web-data-")
         self.addCleanup(shutil.rmtree, folder, True)
         server = Server(page_with_data(folder, changes))
         self.addCleanup(server.close)
-        page = Page(server.url)
+        page = Page(server)
         self.addCleanup(page.close)
         self.addCleanup(lambda: self.assertEqual(page.problems(), []))
-        page.expected_errors.update(expected_errors)
+        if unlinked_program:
+            page.expected_errors.update(page.browser.unlinked_program)
         page.settle()
         return page.stdout()
 
@@ -97,7 +95,7 @@ class Messages(PageTestCase):
         )
         for name, changes, expected in cases:
             with self.subTest(name):
-                printed = messages(self.printed_with(changes, UNLINKED_PROGRAM))
+                printed = messages(self.printed_with(changes, unlinked_program=True))
                 self.assertEqual(len(printed), len(expected), printed)
                 for (lead, log), (expected_lead, expected_log) in zip(printed, expected):
                     if expected_lead == FILE_LEAD:
@@ -110,7 +108,7 @@ class Messages(PageTestCase):
                         self.assertTrue(log.strip(), "the browser's log is printed")
 
     def test_without_webgl2_nothing_is_printed_and_main_returns_minus_one(self):
-        page = self.open_page(browser_flags=("--disable-webgl2",))
+        page = self.open_page(webgl2=False)
         self.assertEqual(page.wait_for_status(), "exit status -1")
         self.assertEqual(page.stdout(), "")
         self.assertEqual(page.frames(), 0)
