@@ -14,8 +14,7 @@ import unittest
 import zlib
 from collections import namedtuple
 
-import jpeg_writer
-from harness import SOURCE_DIR, VirtualDisplay, frozen_clock, helper
+from harness import SOURCE_DIR, VirtualDisplay, frozen_clock, helper, jpeg_writer
 from harness.bad_input import (FRAGMENT, IMAGE1, IMAGE2, VERTEX, Case, check_cases, file_bytes,
                                run_side_by_side)
 

@@ -17,7 +17,6 @@ from harness.known_faults import Fault
 
 DRIVERS = ("llvmpipe", "softpipe", "zink", "virpipe")
 SUPPRESSIONS = os.path.join(SOURCE_DIR, "tests", "sanitizer", "valgrind.supp")
-E2E_DIR = os.path.join(SOURCE_DIR, "tests", "e2e")
 
 # Two one-case modules, a passing and a failing one, run as ctest runs a module.
 FIXTURE_MODULES = {
@@ -109,7 +108,7 @@ class Withholding(unittest.TestCase):
     def test_no_environment_the_harness_makes_has_a_withheld_setting(self):
         probe = "import harness; print(repr(harness.environment({'PELVARIN_PROBE_SETTING': '1'})"
         probe += ".get('PELVARIN_PROBE_SETTING')))"
-        printed = subprocess.run([sys.executable, "-c", probe], cwd=E2E_DIR, check=True,
+        printed = subprocess.run([sys.executable, "-c", probe], cwd=SOURCE_DIR, check=True,
                                  env=environment(self.env), capture_output=True, text=True).stdout
         self.assertEqual(printed, "None\n")
 

@@ -11,7 +11,7 @@ import sys
 from looks import LOOKS, photograph_looks
 from page import SOURCE_DIR, PageTestCase, Picture
 
-sys.path.insert(0, os.path.join(SOURCE_DIR, "tests", "e2e"))
+sys.path.insert(0, SOURCE_DIR)
 import harness  # noqa: E402
 
 CLOCK = 0.6

@@ -7,7 +7,7 @@ import os
 import shlex
 
 SOURCE_DIR = os.environ.get("PELVARIN_SOURCE_DIR") or os.path.dirname(os.path.dirname(
-    os.path.dirname(os.path.dirname(os.path.abspath(__file__)))))
+    os.path.abspath(__file__)))
 # A build of the program other than the default one, when the caller chose it.
 BINARY_CHOSEN = bool(os.environ.get("PELVARIN_BINARY"))
 BINARY = os.path.abspath(os.environ.get("PELVARIN_BINARY")

@@ -2,9 +2,9 @@
 by real keys and photographed, for the tests in tests/e2e/ and for the
 scripts that need a display (scripts/with-display, screenshots, soak).
 
-Scripts import it by putting tests/e2e on the module path:
+Scripts import it by putting the repository's root on the module path:
 
-    sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
+    sys.path.insert(0, ROOT)
     import harness
 
 Starting and waiting:
@@ -36,6 +36,7 @@ What a test needs of the machine: need_tools(...) and need(...) skip the test
 under plain ctest and fail it under scripts/test, which installs everything.
 Environments for the program: frozen_clock, clock_offset, null_proc_address.
 Bad-input tables: harness.bad_input (Case, check_cases, run_case).
+JPEG files written byte by byte, for fixtures and seeds: harness.jpeg_writer.
 The known faults of drivers, marked when python3 -m harness runs a module:
 harness.known_faults. The package tests' commands: harness.packages.
 Everything read from the environment is in harness.environment."""
