@@ -16,7 +16,7 @@ from browser import ENGINE, HEIGHT, TIMEOUT, WIDTH, backend
 SOURCE_DIR = os.environ.get("PELVARIN_SOURCE_DIR", "")
 PAGE_DIR = os.environ.get("PELVARIN_WEB_PAGE", "")
 SERVER = os.path.join(SOURCE_DIR, "web", "serve.py")
-PACK_DATA = os.path.join(SOURCE_DIR, "web", "pack_data.cmake")
+PACK_DATA = os.path.join(SOURCE_DIR, "cmake", "pack_data.cmake")
 PACKAGER = os.environ.get("PELVARIN_FILE_PACKAGER", "")
 DATA_FILES = os.environ.get("PELVARIN_WEB_DATA_FILES", "").split(":")
 # What the program prints first there.

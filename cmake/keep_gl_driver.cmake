@@ -15,7 +15,7 @@ foreach(library PELVARIN_GL_DRIVER PELVARIN_EGL_DRIVER)
     endif()
 endforeach()
 if(PELVARIN_GL_DRIVER)
-    add_library(pelvarin_keep_gl_driver OBJECT ${CMAKE_CURRENT_LIST_DIR}/keep_gl_driver.c)
+    add_library(pelvarin_keep_gl_driver OBJECT ${PROJECT_SOURCE_DIR}/tests/sanitizer/keep_gl_driver.c)
     target_compile_definitions(pelvarin_keep_gl_driver PRIVATE
         PELVARIN_KEPT_LIBRARIES=${kept_libraries})
     set_target_properties(pelvarin_keep_gl_driver PROPERTIES POSITION_INDEPENDENT_CODE ON)
