@@ -37,6 +37,7 @@ under plain ctest and fail it under scripts/test, which installs everything.
 Environments for the program: frozen_clock, clock_offset, null_proc_address.
 Bad-input tables: harness.bad_input (Case, check_cases, run_case).
 JPEG files written byte by byte, for fixtures and seeds: harness.jpeg_writer.
+One frame captured by RenderDoc: harness.frame_capture (capture_frame).
 The known faults of drivers, marked when python3 -m harness runs a module:
 harness.known_faults. The package tests' commands: harness.packages.
 Everything read from the environment is in harness.environment."""

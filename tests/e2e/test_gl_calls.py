@@ -3,61 +3,28 @@ run in which S, R and a held P are pressed for real: the start-up sequence
 call by call, each frame's calls and matrices, the shutdown, and a replay of
 the recording that the driver accepts without a single GL error."""
 
-import math
 import os
 import re
-import struct
 import subprocess
 import unittest
 from collections import namedtuple
 
 from harness import BINARY, ProgramTestCase, frozen_clock, version_line
 from gl_trace import expect, mismatch, read_calls
+from scene_facts import OBJECT_POSITIONS, VIEW, model_mismatch, perspective
 
-OBJECT_POSITIONS = [
-    (0.0, 0.0, 0.0), (2.0, 5.0, -15.0), (-1.5, -2.2, -2.5), (-3.8, -2.0, -12.3),
-    (2.4, -0.4, -3.5), (-1.7, 3.0, -7.5), (1.3, -2.0, -2.5), (1.5, 2.0, -2.5),
-    (1.5, 0.2, -1.5), (-1.3, 1.0, -1.5)]
-OBJECT_AXES = [
-    (-0.618, 0.471, 0.63), (0.061, -0.979, 0.193), (-0.061, 0.988, -0.141),
-    (0.849, -0.328, 0.413), (0.201, 0.933, 0.298), (-0.488, 0.859, -0.154),
-    (-0.439, -0.57, -0.695), (-0.157, 0.793, -0.589), (0.424, 0.727, 0.541),
-    (-0.461, 0.384, 0.8)]
 # The program's clock moves on by this much at each of its reads: a power of
 # two, so every time it reads is exact in single precision.
 CLOCK_STEP = 1.0 / 64
-VIEW = "{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, -3, 0, 0, 0, 1}"
 # No GL errors: glretrace's two notes about windows it makes itself, and the
 # size of each compiled shader, which softpipe reports.
 REPLAY_NOTE = re.compile(r"^\d+: (warning: unsupported glX(Create|Destroy)Window call"
                          r"|message: shader compiler issue \d+: [A-Z]+ shader: \d+ inst, .*)$")
 
 
-def float32(value):
-    return struct.unpack("f", struct.pack("f", value))[0]
-
-
-def object_angle_at(read, index):
-    """The angle the program gives object `index` at its clock read number
-    `read`: whole turns taken off the clock in double precision, then rounded
-    step by step in single precision as the scene does."""
-    clock = float32(math.fmod(read * CLOCK_STEP, 2 * math.pi))
-    ahead = float32(float32(float32(index) * float32(20.0)) * float32(0.017453292))
-    return float32(clock + ahead)
-
-
 def perspective_text():
-    """perspective(0.1, 100, 0.7853975, 1.333333) worked out in single
-    precision step by step, as apitrace prints it (seven significant digits)."""
-    near, far, fov, aspect = float32(0.1), float32(100.0), float32(0.7853975), float32(1.333333)
-    focal = float32(1.0 / float32(math.tan(float32(fov * 0.5))))
-    depth = float32(1.0 / float32(far - near))
-    elements = [0.0] * 16
-    elements[0], elements[5] = focal, float32(focal * aspect)
-    elements[10] = float32(-float32(near + far) * depth)
-    elements[11] = float32(-float32(float32(near + near) * far) * depth)
-    elements[14] = -1.0
-    return "{%s}" % ", ".join("%.7g" % value for value in elements)
+    """The projection as apitrace prints it (seven significant digits)."""
+    return "{%s}" % ", ".join("%.7g" % value for value in perspective())
 
 
 def matrix(text):
@@ -167,7 +134,8 @@ FRAME = (
      expect("glBindTexture", target="GL_TEXTURE_2D", texture="<texture2>"),
      uniform("model", "modelLocation"), uniform("view", "viewLocation"),
      uniform("projection", "projectionLocation"),
-     matrix_upload("viewLocation", VIEW), matrix_upload("projectionLocation", perspective_text()),
+     matrix_upload("viewLocation", "{%s}" % ", ".join(map(str, VIEW))),
+     matrix_upload("projectionLocation", perspective_text()),
      expect("glBindVertexArray", array="<frameArray>")]
     + [matrix_upload("modelLocation"),
        expect("glDrawElements", mode="GL_TRIANGLES", count="<indexCount>",
@@ -194,26 +162,6 @@ def match_sequence(test, calls, expected, bindings, what):
 def runs(values):
     """The values with each run of equal neighbours cut down to one."""
     return [value for i, value in enumerate(values) if i == 0 or values[i - 1] != value]
-
-
-def object_angle(model, axis):
-    """The angle about the given axis of the model matrix's rotation part, from
-    its trace and its skew part, which hold (|a|^2 k + 3c) and 2 s a."""
-    r = [model[0:3], model[4:7], model[8:11]]
-    length2 = sum(a * a for a in axis)
-    cosine = (r[0][0] + r[1][1] + r[2][2] - length2) / (3 - length2)
-    skew = (r[2][1] - r[1][2], r[0][2] - r[2][0], r[1][0] - r[0][1])
-    sine = sum(w * a for w, a in zip(skew, axis)) / (2 * length2)
-    return math.atan2(sine, cosine)
-
-
-def rotation(angle, axis):
-    x, y, z = axis
-    c, s = math.cos(angle), math.sin(angle)
-    k = 1 - c
-    return [x * x * k + c, x * y * k - z * s, x * z * k + y * s,
-            x * y * k + z * s, y * y * k + c, y * z * k - x * s,
-            x * z * k - y * s, y * z * k + x * s, z * z * k + c]
 
 
 class RecordedRun(ProgramTestCase):
@@ -244,19 +192,10 @@ class RecordedRun(ProgramTestCase):
             modes.append(names["mode"])
             states.append((names["frameArray"], names["indexCount"], names["renderingType"]))
             for i, upload in enumerate(frame[index] for index in MODEL_UPLOADS):
-                model = matrix(upload.args["value"])
-                self.assertEqual([float32(model[j]) for j in (3, 7, 11)],
-                                 [float32(v) for v in OBJECT_POSITIONS[i]], "object %d" % i)
-                self.assertEqual(model[12:], [0, 0, 0, 1])
-                angle = object_angle(model, OBJECT_AXES[i])
-                rebuilt = rotation(angle, OBJECT_AXES[i])
-                for got, want in zip(model[0:3] + model[4:7] + model[8:11], rebuilt):
-                    self.assertAlmostEqual(got, want, delta=2e-6, msg="object %d" % i)
-                # The clock is read afresh for each object: one radian per
-                # second of it, and each object 20 degrees ahead of the one before.
-                want = object_angle_at(len(OBJECT_POSITIONS) * number + i, i)
-                error = (angle - want + math.pi) % (2 * math.pi) - math.pi
-                self.assertLess(abs(error), 1e-5, "frame %d, object %d" % (number, i))
+                # The clock is read afresh for each object.
+                read = len(OBJECT_POSITIONS) * number + i
+                self.assertIsNone(model_mismatch(matrix(upload.args["value"]), i,
+                                                 read * CLOCK_STEP), "frame %d" % number)
         quad, cube = (bindings["quadArray"], "6"), (bindings["cubeArray"], "36")
         self.assertEqual(runs(states), [quad + ("1",), cube + ("1",), cube + ("2",)])
         self.assertEqual(runs(modes), ["GL_FILL", "GL_LINE", "GL_FILL"])
