@@ -52,8 +52,11 @@ def capture_frame(display, cwd, keys, output, env=None):
         command = ["renderdoccmd", "capture", "--wait-for-exit", "--working-dir", cwd,
                    "--capture-file", os.path.join(staging, "pelvarin"), BINARY]
         with renderdoc_folder_left_as_found():
+            # The program's calls are GL's: where GL runs on Vulkan (zink),
+            # RenderDoc's Vulkan layer would capture the driver's calls instead.
             program = Program(display, cwd, command=command,
-                              env={**(env or {}), "RENDERDOC_DEBUG_LOG_FILE": log})
+                              env={**(env or {}), "RENDERDOC_DEBUG_LOG_FILE": log,
+                                   "VK_LOADER_LAYERS_DISABLE": "VK_LAYER_RENDERDOC_Capture"})
             with program:
                 ended = drive(program, keys, staging)
         captures = glob.glob(os.path.join(staging, "pelvarin_frame*.rdc"))
