@@ -257,3 +257,43 @@ report_tests() {
     say "every test's output: $dir/Testing/Temporary/LastTest.log"
     return "$status"
 }
+
+# Runs a libFuzzer command (the arguments), its output passed on to standard
+# error as it comes, and ends with one line on standard output: how many
+# inputs it ran, for how long, and whether one of them failed it, with the
+# file that input was written to. Returns the fuzzer's status. An interrupt
+# ends the fuzzer, which reports what it ran; the line still follows.
+fuzz_with_verdict() {
+    local - log status=0 start elapsed inputs written interrupted= saved_trap outcome
+    set -o pipefail
+    log=$(mktemp)
+    saved_trap=$(trap -p INT)
+    trap 'interrupted=1' INT
+    start=$EPOCHREALTIME
+    "$@" 2>&1 | (trap '' INT; exec tee "$log") >&2 || status=$?
+    elapsed=$(LC_ALL=C awk -v start="$start" -v end="$EPOCHREALTIME" \
+        'BEGIN { printf "%.1f", end - start }')
+    eval "${saved_trap:-trap - INT}"
+    inputs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
+    # A slow input is written too, and is no failure.
+    written=$(sed -n 's/.*Test unit written to //p' "$log" | grep -v '/slow-unit-[^/]*$' |
+        tail -n 1) || true
+    rm -f "$log"
+    case ${written##*/} in
+        "") outcome=nothing\ crashed ;;
+        crash-*) outcome="crashed on an input, written to $written" ;;
+        leak-*) outcome="leaked memory on an input, written to $written" ;;
+        oom-*) outcome="ran out of memory on an input, written to $written" ;;
+        timeout-*) outcome="timed out on an input, written to $written" ;;
+        *) outcome="failed on an input, written to $written" ;;
+    esac
+    if [ -z "$written" ] && [ -n "$interrupted" ]; then
+        outcome="interrupted; nothing crashed"
+    elif [ -z "$written" ] && [ "$status" -ne 0 ]; then
+        outcome="the fuzzer stopped with status $status and wrote no input"
+    fi
+    inputs=${inputs:-0}
+    printf '%s: %s input%s in %s s; %s\n' "${0##*/}" "$inputs" \
+        "$([ "$inputs" = 1 ] || echo s)" "$elapsed" "$outcome"
+    return "$status"
+}

@@ -5,8 +5,10 @@ builds the program alone, the minimal build works in a folder
 of its own and shows one line per phase, a build folder once configured
 without tests gets them back from its preset, configuring for 32-bit x86
 stops before any package is looked for unless its arithmetic is SSE2, and
-scripts/with-display leaves no server behind. The tests that build work on a
-scratch copy of the sources, never on the build running them."""
+scripts/with-display leaves no server behind, and scripts/fuzz refuses a
+time libFuzzer would take as none and ends each run with one line saying how
+it went. The tests that build work on a scratch copy of the sources, never
+on the build running them."""
 
 import os
 import re
@@ -20,11 +22,14 @@ import time
 import unittest
 from collections import namedtuple
 
-from harness import DPKG_ADMINDIR, SOURCE_DIR, ProgramTestCase, environment
+from harness import DPKG_ADMINDIR, SOURCE_DIR, ProgramTestCase, environment, need_tools
 
 # A scratch project's tests, the commands they run, and what the test
 # command's report of them ends with and shows.
 CtestRun = namedtuple("CtestRun", "name commands status report")
+# A run of the fuzz command on a fuzzer that fails as its environment asks,
+# and what the command's closing line says after the inputs and the time.
+FuzzRun = namedtuple("FuzzRun", "name env arguments outcome")
 # A configure of 32-bit x86 with these compiler flags, and whether it stops.
 Flags = namedtuple("Flags", "name flags stops")
 # Other options may join the usage line; these stay in it.
@@ -393,6 +398,99 @@ def end_any(pids):
             os.kill(pid, signal.SIGKILL)
         except ProcessLookupError:
             pass
+
+
+class TestFuzz(unittest.TestCase):
+    """scripts/fuzz in a scratch copy whose fuzz build is a small fuzzer of
+    the test's own (fuzz_fixture.c), built by clang with libFuzzer."""
+
+    def setUp(self):
+        self.copy = copy_sources(self)
+        self.script = os.path.join(self.copy, "scripts", "fuzz")
+        self.build = os.path.join(self.copy, "build-fuzz-undefined")
+        with open(os.path.join(self.copy, "scripts", "build"), "w") as stand_in:
+            stand_in.write('#!/bin/sh\nset -e\n[ "$1" = fuzz-undefined ]\nmkdir -p "%s/fuzz"\n'
+                           'exec clang -fsanitize=fuzzer -o "%s/fuzz/image_fuzzer" "%s"\n'
+                           % (self.build, self.build,
+                              os.path.join(self.copy, "tests", "e2e", "fuzz_fixture.c")))
+
+    def fuzz(self, env, arguments):
+        return subprocess.Popen([self.script, "--sanitizer", "undefined", *arguments],
+                                cwd=self.copy, env=environment(env), stdin=subprocess.DEVNULL,
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                                start_new_session=True)
+
+    def test_refuses_a_time_that_is_no_limit_before_building(self):
+        cases = (
+            ("no limit", ["0"], "not a whole number of seconds: 0"),
+            ("a word", ["ten"], "not a whole number of seconds: ten"),
+            ("a fraction", ["2.5"], "not a whole number of seconds: 2.5"),
+            ("a libFuzzer option in the time's place", ["-runs=10"],
+             "not a whole number of seconds: -runs=10"),
+            ("an option of its own it does not know", ["--seconds=10"],
+             "unknown option: --seconds=10"),
+        )
+        for name, arguments, reason in cases:
+            with self.subTest(name):
+                result = run([self.script, *arguments], self.copy)
+                self.assertEqual((result.returncode, result.stdout), (2, ""), result.stderr)
+                self.assertRegex(result.stderr, r"^fuzz: %s\nusage: scripts/fuzz .*"
+                                 r"\[SECONDS \(default 600\)\]" % re.escape(reason))
+        self.assertFalse(os.path.exists(self.build))
+
+    def test_ends_with_the_inputs_the_time_and_what_failed(self):
+        need_tools("clang")
+        written = r"written to (?P<input>%s/%%s-[0-9a-f]{40})" % re.escape(self.build)
+        cases = (
+            FuzzRun("nothing fails", env={}, arguments=["2"], outcome="nothing crashed"),
+            FuzzRun("an input crashes it", env={"FIXTURE_CRASH": "1"}, arguments=["600"],
+                    outcome="crashed on an input, " + written % "crash"),
+            FuzzRun("an input takes too long", env={"FIXTURE_HANG": "1"},
+                    arguments=["600", "-timeout=1"],
+                    outcome="timed out on an input, " + written % "timeout"),
+            FuzzRun("an option the fuzzer cannot follow", env={},
+                    arguments=["600", "-dict=" + os.path.join(self.copy, "no-such-dictionary")],
+                    outcome="the fuzzer stopped with status 1 and wrote no input"),
+        )
+        for name, env, arguments, outcome in cases:
+            with self.subTest(name):
+                with self.fuzz(env, arguments) as process:
+                    self.addCleanup(end_group, process.pid)
+                    stdout, stderr = process.communicate(timeout=600)
+                verdict = re.fullmatch(r"fuzz: (?P<inputs>\d+) inputs? in (?P<seconds>\d+\.\d) s; "
+                                       r"%s\n" % outcome, stdout)
+                self.assertTrue(verdict, stdout + stderr[-2000:])
+                self.assertEqual(process.returncode != 0, name != "nothing fails", stderr[-2000:])
+                if name == "nothing fails":
+                    self.assertGreater(int(verdict["inputs"]), 0)
+                    self.assertGreaterEqual(float(verdict["seconds"]), 2.0)
+                if "input" in verdict.groupdict():
+                    # The first input of any size: the fixture fails on it.
+                    with open(verdict["input"], "rb") as failing:
+                        self.assertGreater(len(failing.read()), 0)
+        self.assertFalse(os.path.exists(os.path.join(self.build, "work")))
+
+    def test_an_interrupt_still_ends_with_the_line(self):
+        need_tools("clang")
+        with self.fuzz({}, ["600"]) as process:
+            self.addCleanup(end_group, process.pid)
+            # libFuzzer says INITED once it has read the seeds and fuzzes.
+            for line in process.stderr:
+                if "INITED" in line.split():
+                    break
+            else:
+                self.fail("the fuzzer never started")
+            os.killpg(process.pid, signal.SIGINT)
+            stdout, stderr = process.communicate(timeout=120)
+        self.assertRegex(stdout, r"^fuzz: [1-9]\d* inputs? in \d+\.\d s; interrupted; nothing "
+                         r"crashed\n$", stderr)
+
+
+def end_group(pid):
+    try:
+        os.killpg(pid, signal.SIGKILL)
+    except ProcessLookupError:
+        pass
 
 
 class TestWithDisplay(unittest.TestCase):
