@@ -1,6 +1,12 @@
 # What the program builds on in the browser: emscripten's own GLFW, stb's
 # headers from Debian's libstb-dev, and a loader for OpenGL ES 3.0, the API
 # of WebGL 2, behind a glad/gl.h of its own (web/gl_redirect.h).
+# The shader loader catches the stream library's own failure, and a file's
+# read a failed allocation, as on the desktop: emscripten otherwise compiles
+# every catch away, and a throw ends the page.
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)
+
 add_library(glfw INTERFACE)
 target_compile_definitions(glfw INTERFACE GLFW_INCLUDE_NONE)
 target_link_options(glfw INTERFACE -sUSE_GLFW=3)

@@ -2,6 +2,7 @@
 //  Reads the two shader files, compiles and links them, and prints every failure.
 #include "shader/shader_program.h"
 
+#include <fstream>
 #include <ios>
 #include <iostream>
 #include <string>
@@ -16,13 +17,25 @@ constexpr int logCapacity = 1024;
 constexpr int maxShaderMebibytes = 4;
 constexpr std::size_t maxShaderBytes = std::size_t{maxShaderMebibytes} << 20;
 
-// A file that cannot be opened is reported in the stream library's words for
-// a failed stream, the text this message is fixed to; the library has no
-// words for the other failures.
+// The stream library's own words for a file stream that cannot open its file:
+// a failed open sets the fail state, which raises what is caught here.
+std::string openFailureText() {
+    std::ifstream stream;
+    stream.exceptions(std::ios_base::failbit | std::ios_base::badbit);
+    try {
+        stream.setstate(std::ios_base::failbit);
+    } catch (const std::ios_base::failure& failure) {
+        return failure.what();
+    }
+    return "";
+}
+
+// A file that cannot be opened is reported in the stream library's words, the
+// text this message is fixed to; the library has no words for the other failures.
 std::string failureText(DataFileRead result) {
     switch (result) {
         case DataFileRead::cannotOpen:
-            return std::ios_base::failure("basic_ios::clear").what();
+            return openFailureText();
         case DataFileRead::notRegularFile:
             return "not a regular file";
         case DataFileRead::tooLarge:

@@ -181,6 +181,9 @@ def image_cases(max_size):
                             IMAGE2: png(333, 77, 6)}, []),
         Case("grey-scale", {IMAGE1: magick("-size", "64x48", "gradient:", "-colorspace", "Gray",
                                            "jpg:-"), IMAGE2: png(31, 17, 0)}, []),
+        # Decoded, it needs 12 MiB and more, as much as the page's memory held at first.
+        Case("2048 x 2048 JPEG", {IMAGE1: magick("-size", "2048x2048", "gradient:red-blue",
+                                                 "jpg:-")}, []),
         Case("progressive JPEG", {IMAGE1: magick("-size", "96x64", "plasma:fractal", "-seed", "1",
                                                  "-interlace", "JPEG", "jpg:-")}, []),
         Case("16-bit PNGs", {IMAGE1: png(5, 3, 2, 16), IMAGE2: png(7, 2, 6, 16)}, []),

@@ -105,12 +105,15 @@ class Server:
 
 
 KEEP = object()
+# A folder in the file's place, with a file in it: the packager packs no empty folder.
+DIRECTORY = object()
 
 
 def page_with_data(folder, changes):
     """A copy of the page in `folder` whose data package holds the program's
     data files with `changes` made: a path mapped to None is left out, to
-    bytes is written with them. Packed by the build's own packing script."""
+    DIRECTORY is a folder, to bytes is written with them. Packed by the
+    build's own packing script."""
     shutil.copytree(PAGE_DIR, folder, dirs_exist_ok=True)
     data = os.path.join(folder, "data")
     packed = []
@@ -119,7 +122,11 @@ def page_with_data(folder, changes):
         if content is None:
             continue
         os.makedirs(os.path.dirname(os.path.join(data, name)), exist_ok=True)
-        if content is KEEP:
+        if content is DIRECTORY:
+            os.makedirs(os.path.join(data, name))
+            with open(os.path.join(data, name, "inside"), "wb"):
+                pass
+        elif content is KEEP:
             shutil.copyfile(os.path.join(SOURCE_DIR, name), os.path.join(data, name))
         else:
             with open(os.path.join(data, name), "wb") as file:

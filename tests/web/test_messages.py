@@ -6,6 +6,7 @@ own, and the shader's log still names the file's own line numbers."""
 
 import os
 import shutil
+import subprocess
 import tempfile
 
 from page import SOURCE_DIR, VERSION, Page, PageTestCase, Server, page_with_data
@@ -16,6 +17,13 @@ VERTEX_LEAD = "ERROR::SHADER_COMPILATION_ERROR of type: VERTEX"
 FRAGMENT_LEAD = "ERROR::SHADER_COMPILATION_ERROR of type: FRAGMENT"
 LINK_LEAD = "ERROR::PROGRAM_LINKING_ERROR of type: PROGRAM"
 BUILD_LEADS = (VERTEX_LEAD, FRAGMENT_LEAD, LINK_LEAD)
+
+
+def stream_failure_text():
+    """What the page's C++ library raises for a file stream that cannot open
+    its file, from a program built with the page's toolchain."""
+    return subprocess.run([os.environ["PELVARIN_NODE"], os.environ["PELVARIN_STREAM_FAILURE_TEXT"]],
+                          check=True, capture_output=True, text=True, timeout=60).stdout.strip()
 
 
 def source_bytes(name):
@@ -100,7 +108,7 @@ class Messages(PageTestCase):
                 for (lead, log), (expected_lead, expected_log) in zip(printed, expected):
                     if expected_lead == FILE_LEAD:
                         # The stream library's own text follows the lead, as on the desktop.
-                        self.assertTrue(lead.startswith(FILE_LEAD + "basic_ios::clear: "), lead)
+                        self.assertEqual(lead, FILE_LEAD + stream_failure_text())
                         self.assertIsNone(log)
                     else:
                         self.assertEqual(lead, expected_lead)
