@@ -231,27 +231,31 @@ private_apt() {
 }
 
 # Runs a ctest command (the rest of the arguments) for the build folder DIR
-# and shows of its report what a reader needs: each failing test with its
-# output in full, and ctest's closing summary on standard output, the line
-# other tools read. The passing tests and the timing tables are left out;
-# the last line names the log that ctest keeps of every test's output. Each
-# line is passed on as it comes, so a log shows how far a stage that hangs
-# got: Debian's awk, mawk, reads and writes whole blocks unless interactive.
+# and shows on standard output, of ctest's report, what a reader needs: each
+# failing test with its output in full, and ctest's closing summary, which
+# other tools read, with the total time. The passing tests and the timing
+# table of labels are left out; what the command prints on standard error,
+# the lines of the scripts that start ctest among it, stays there, and the
+# last line there names the log that ctest keeps of every test's output.
+# Each line is passed on as it comes, so a log shows how far a stage that
+# hangs got: Debian's awk, mawk, reads and writes whole blocks unless
+# interactive.
 report_tests() {
     local - dir=$1 status=0
     shift
     set -o pipefail
-    "$@" 2>&1 | mawk -W interactive '
+    "$@" | mawk -W interactive '
         /^ *Start +[0-9]+: / { failing = 0; next }
         /^ *[0-9]+\/[0-9]+ Test +#[0-9]+: / {
             failing = $0 !~ / Passed +[0-9.]+ sec$/
             if (failing) print
             next
         }
+        /^[0-9]+% tests passed, / { summary = 1 }
         /^Label Time Summary:/ { timing = 1; next }
         timing && /^$/ { timing = 0; next }
-        timing || /^Total Test time/ || /^Test project / || /^Internal ctest changing/ { next }
-        /^$/ && (!failing || blank) { next }
+        timing || /^Test project / || /^Internal ctest changing/ { next }
+        /^$/ && (!(failing || summary) || blank) { next }
         { print; blank = /^$/ }
     ' || status=$?
     say "every test's output: $dir/Testing/Temporary/LastTest.log"

@@ -24,9 +24,10 @@ from collections import namedtuple
 
 from harness import DPKG_ADMINDIR, SOURCE_DIR, ProgramTestCase, environment, need_tools
 
-# A scratch project's tests, the commands they run, and what the test
-# command's report of them ends with and shows.
-CtestRun = namedtuple("CtestRun", "name commands status report")
+# A scratch project's tests, the commands they run and their labels, and
+# what the test command's report of them shows on standard output and what
+# ctest says on standard error.
+CtestRun = namedtuple("CtestRun", "name commands labels status report errors")
 # A run of the fuzz command on a fuzzer that fails as its environment asks,
 # and what the command's closing line says after the inputs and the time.
 FuzzRun = namedtuple("FuzzRun", "name env arguments outcome")
@@ -73,6 +74,7 @@ class TestScript(unittest.TestCase):
             ("an unknown preset", ["--preset=nonsense"]),
             ("a mistyped option", ["--wrror"]),
             ("a mistyped ctest option", ["-R", "e2e", "--output-on-falure"]),
+            ("an option neither it nor ctest knows", ["--bogus"]),
             ("an unknown platform", ["--platform", "amiga"]),
             ("a preset on the one Windows build", ["--platform", "windows", "--preset", "asan"]),
             ("a preset on the one web build", ["--platform", "web", "--preset", "asan"]),
@@ -84,7 +86,8 @@ class TestScript(unittest.TestCase):
         for name, arguments in cases:
             with self.subTest(name):
                 result = run([os.path.join(copy, "scripts", "test"), *arguments], copy)
-                self.assertEqual(result.returncode, 2, result.stderr)
+                # Refused before the line naming what it would test.
+                self.assertEqual((result.returncode, result.stdout), (2, ""), result.stderr)
                 self.assertRegex(result.stderr, r"^test: [^\n]+\n%s$" % USAGE)
 
         help_text = run([os.path.join(copy, "scripts", "test"), "--help"], copy)
@@ -92,58 +95,100 @@ class TestScript(unittest.TestCase):
         self.assertRegex(help_text.stdout, "^%s$" % USAGE)
 
 
+PASSING = "echo what a passing test says"
+FAILING = "echo first line of the failure; echo; echo last line of the failure; exit 1"
+SUMMARY_TIME = r"\nTotal Test time \(real\) = +[0-9.]+ sec\n"
+CTEST_RUNS = (
+    CtestRun("every test passes", commands=(PASSING, PASSING), labels=(), status=0,
+             report=r"100% tests passed, 0 tests failed out of 2\n" + SUMMARY_TIME, errors=""),
+    CtestRun("every test passes, with labels, whose times are left out",
+             commands=(PASSING, PASSING), labels=("unit", "gl"), status=0,
+             report=r"100% tests passed, 0 tests failed out of 2\n" + SUMMARY_TIME, errors=""),
+    CtestRun("one test fails", commands=(PASSING, FAILING), labels=(), status=8,
+             report=r"[12]/2 Test #2: test2 \.+\*\*\*Failed +[0-9.]+ sec\n"
+             r"first line of the failure\n\nlast line of the failure\n\n"
+             r"50% tests passed, 1 tests failed out of 2\n" + SUMMARY_TIME +
+             r"\nThe following tests FAILED:\n\s+2 - test2 \(Failed\)\n",
+             errors="Errors while running CTest\n"),
+)
+
+
+def scratch_suite(test_case, commands, labels, build):
+    """A configured project in BUILD whose tests run COMMANDS, labelled."""
+    project = tempfile.mkdtemp(prefix="pelvarin-report-")
+    test_case.addCleanup(shutil.rmtree, project, True)
+    with open(os.path.join(project, "CMakeLists.txt"), "w") as writer:
+        writer.write("cmake_minimum_required(VERSION 3.20)\nproject(report NONE)\n"
+                     "enable_testing()\n")
+        for number, command in enumerate(commands, 1):
+            writer.write('add_test(NAME test%d COMMAND sh -c "%s")\n' % (number, command))
+        for number, label in enumerate(labels, 1):
+            writer.write("set_tests_properties(test%d PROPERTIES LABELS %s)\n" % (number, label))
+    configured = run(["cmake", "-S", project, "-B", build], project)
+    test_case.assertEqual(configured.returncode, 0, configured.stderr)
+    return project
+
+
 class TestReport(unittest.TestCase):
     """The test command's report of a real ctest run, on a scratch project."""
 
     def test_shows_failing_tests_in_full_and_the_closing_summary_and_names_the_log(self):
-        passing = "echo what a passing test says"
-        failing = "echo first line of the failure; echo; echo last line of the failure; exit 1"
-        cases = (
-            CtestRun("every test passes", commands=(passing, passing), status=0,
-                     report=r"100% tests passed, 0 tests failed out of 2\n"),
-            CtestRun("one test fails", commands=(passing, failing), status=8,
-                     report=r"2/2 Test #2: test2 \.+\*\*\*Failed +[0-9.]+ sec\n"
-                     r"first line of the failure\n\nlast line of the failure\n\n"
-                     r"50% tests passed, 1 tests failed out of 2\n\n"
-                     r"The following tests FAILED:\n\s+2 - test2 \(Failed\)\n"
-                     r"Errors while running CTest\n"),
-        )
-        for name, commands, status, report in cases:
+        # The command ctest runs under says a line of its own, as with-driver does.
+        said = "with-driver: fetching lavapipe\n"
+        for name, commands, labels, status, report, errors in CTEST_RUNS:
             with self.subTest(name):
-                project = tempfile.mkdtemp(prefix="pelvarin-report-")
-                self.addCleanup(shutil.rmtree, project, True)
-                with open(os.path.join(project, "CMakeLists.txt"), "w") as writer:
-                    writer.write("cmake_minimum_required(VERSION 3.20)\nproject(report NONE)\n"
-                                 "enable_testing()\n")
-                    for number, command in enumerate(commands, 1):
-                        writer.write('add_test(NAME test%d COMMAND sh -c "%s")\n'
-                                     % (number, command))
-                build = os.path.join(project, "build")
-                configured = run(["cmake", "-S", project, "-B", build], project)
-                self.assertEqual(configured.returncode, 0, configured.stderr)
+                build = os.path.join(tempfile.mkdtemp(prefix="pelvarin-report-"), "build")
+                self.addCleanup(shutil.rmtree, os.path.dirname(build), True)
+                scratch_suite(self, commands, labels, build)
                 result = run(["bash", "-c", 'source "$0/scripts/lib.sh" && report_tests "$1" '
-                              'ctest --test-dir "$1" --output-on-failure', SOURCE_DIR, build],
-                             project)
+                              'sh -c \'printf "$0" >&2 && exec "$@"\' "$2" '
+                              'ctest --test-dir "$1" --output-on-failure', SOURCE_DIR, build, said],
+                             build)
                 self.assertEqual(result.returncode, status, result.stdout + result.stderr)
                 self.assertRegex(result.stdout, "^%s$" % report)
                 log = os.path.join(build, "Testing", "Temporary", "LastTest.log")
-                self.assertRegex(result.stderr, r"^\S+: every test's output: %s\n$"
-                                 % re.escape(log))
+                self.assertEqual(result.stderr, "%s%s%s: every test's output: %s\n"
+                                 % (said, errors, os.path.basename(SOURCE_DIR), log))
                 with open(log) as reader:
                     self.assertIn("what a passing test says", reader.read())
+
+    def test_the_test_command_prints_what_it_tests_then_the_report_alone(self):
+        copy = copy_sources(self)
+        build = os.path.join(copy, "build")
+        # Stand-ins for what would install, build and start a driver, each
+        # saying a line of its own as the real ones do; the build is a scratch
+        # suite's, configured by the test.
+        stand_ins = {"install-deps": "", "build": "",
+                     "with-driver": 'shift\nprintf "with-driver: fetching lavapipe\\n" >&2\n'
+                                    'exec "$@"\n'}
+        for script, body in stand_ins.items():
+            with open(os.path.join(copy, "scripts", script), "w") as stand_in:
+                stand_in.write('#!/bin/sh\nprintf "%s: stand-in\\n" >&2\n%s' % (script, body))
+        for name, commands, labels, status, report, errors in CTEST_RUNS:
+            with self.subTest(name):
+                shutil.rmtree(build, True)
+                scratch_suite(self, commands, labels, build)
+                result = run([os.path.join(copy, "scripts", "test")], copy)
+                self.assertEqual(result.returncode, status, result.stdout + result.stderr)
+                self.assertRegex(result.stdout, "^Testing Linux on X11\n%s$" % report)
+                self.assertEqual(result.stderr, "install-deps: stand-in\nbuild: stand-in\n"
+                                 "test: running the tests of the default preset\n"
+                                 "with-driver: stand-in\nwith-driver: fetching lavapipe\n"
+                                 "%stest: every test's output: %s/Testing/Temporary/LastTest.log\n"
+                                 % (errors, build))
 
     def test_passes_each_line_on_as_it_comes(self):
         # A stage that hangs must show in a log how far it got.
         report = subprocess.Popen(
             ["bash", "-c", 'source "$0/scripts/lib.sh" && report_tests "$1" '
-             'sh -c "echo lavapipe: fetching; exec sleep 60"', SOURCE_DIR, "build"],
+             'sh -c "echo first line of a failure; exec sleep 60"', SOURCE_DIR, "build"],
             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, start_new_session=True)
         self.addCleanup(report.stdout.close)
         self.addCleanup(report.wait)
         self.addCleanup(os.killpg, report.pid, signal.SIGKILL)
         ready, _, _ = select.select([report.stdout], [], [], 20)
         self.assertTrue(ready, "nothing passed on while the command ran")
-        self.assertEqual(report.stdout.readline(), b"lavapipe: fetching\n")
+        self.assertEqual(report.stdout.readline(), b"first line of a failure\n")
 
 
 class TestRun(ProgramTestCase):
