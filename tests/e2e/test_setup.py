@@ -383,20 +383,39 @@ class TestInstallDeps(unittest.TestCase):
     def test_without_root_or_sudo_says_how_to_go_on_in_one_line(self):
         packages = PackageState(self)
         packages.set_status("xauth", "deinstall ok config-files\n")
+        # The clone may lie where that user cannot enter (a 0700 home), so
+        # the script and what it sources are copied beside the package state.
+        if not open_to_every_user(packages.root):
+            self.skipTest("user nobody cannot enter the temporary folder %s, where the script "
+                          "is copied for it" % os.path.dirname(packages.root))
+        scripts = packages.path("scripts")
+        os.mkdir(scripts)
+        os.chmod(scripts, 0o755)
+        for name in ("install-deps", "lib.sh"):
+            shutil.copyfile(os.path.join(SOURCE_DIR, "scripts", name), os.path.join(scripts, name))
+            os.chmod(os.path.join(scripts, name), 0o755)
         # A PATH of the tools the script runs, without sudo, for a user who is not root.
-        tools = tempfile.mkdtemp(prefix="pelvarin-path-")
-        self.addCleanup(shutil.rmtree, tools, True)
+        tools = packages.path("tools")
+        os.mkdir(tools)
         os.chmod(tools, 0o755)
         for tool in ("bash", "dirname", "id", "dpkg-query", "sed", "cat", "mktemp", "rm"):
             os.symlink(shutil.which(tool), os.path.join(tools, tool))
         result = subprocess.run([shutil.which("setpriv"), "--reuid=nobody", "--regid=nogroup", "--clear-groups",
-                                 INSTALL_DEPS], env=packages.env(PATH=tools),
+                                 os.path.join(scripts, "install-deps")], env=packages.env(PATH=tools),
                                 stdin=subprocess.DEVNULL, capture_output=True, text=True,
                                 timeout=60)
         self.assertEqual((result.returncode, result.stdout), (1, ""), result.stderr)
         self.assertEqual(result.stderr.count("\n"), 1, result.stderr)
         for part in ("install-deps: ", "root", "su -", "sudo"):
             self.assertIn(part, result.stderr)
+
+
+def open_to_every_user(path):
+    """Whether every folder from the root down to PATH lets any user through."""
+    folders = [path]
+    while os.path.dirname(folders[-1]) != folders[-1]:
+        folders.append(os.path.dirname(folders[-1]))
+    return all(os.stat(folder).st_mode & 0o001 for folder in folders)
 
 
 def read_whole(file):
