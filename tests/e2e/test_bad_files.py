@@ -60,7 +60,7 @@ void main()
 
 def driver_steps(display, vertex, fragment):
     """What the driver says, in a context of its own on the display, when it
-    compiles the two sources and links them (tests/e2e/driver_logs.c)."""
+    compiles the two sources and links them (tests/e2e/driver_logs.cpp)."""
     with tempfile.TemporaryDirectory(prefix="pelvarin-sources-") as folder:
         paths = [os.path.join(folder, name) for name in ("vertex", "fragment")]
         for path, source in zip(paths, (vertex, fragment)):
