@@ -283,18 +283,20 @@ fuzz_with_verdict() {
     written=$(sed -n 's/.*Test unit written to //p' "$log" | grep -v '/slow-unit-[^/]*$' |
         tail -n 1) || true
     rm -f "$log"
-    case ${written##*/} in
-        "") outcome=nothing\ crashed ;;
-        crash-*) outcome="crashed on an input, written to $written" ;;
-        leak-*) outcome="leaked memory on an input, written to $written" ;;
-        oom-*) outcome="ran out of memory on an input, written to $written" ;;
-        timeout-*) outcome="timed out on an input, written to $written" ;;
-        *) outcome="failed on an input, written to $written" ;;
-    esac
-    if [ -z "$written" ] && [ -n "$interrupted" ]; then
+    if [ -n "$written" ]; then
+        case ${written##*/} in
+            crash-*) outcome="crashed on an input, written to $written" ;;
+            leak-*) outcome="leaked memory on an input, written to $written" ;;
+            oom-*) outcome="ran out of memory on an input, written to $written" ;;
+            timeout-*) outcome="timed out on an input, written to $written" ;;
+            *) outcome="failed on an input, written to $written" ;;
+        esac
+    elif [ -n "$interrupted" ]; then
         outcome="interrupted; nothing crashed"
-    elif [ -z "$written" ] && [ "$status" -ne 0 ]; then
+    elif [ "$status" -ne 0 ]; then
         outcome="the fuzzer stopped with status $status and wrote no input"
+    else
+        outcome="nothing crashed"
     fi
     inputs=${inputs:-0}
     printf '%s: %s input%s in %s s; %s\n' "${0##*/}" "$inputs" \
