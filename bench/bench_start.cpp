@@ -10,7 +10,6 @@
 #include "app/frame_loop.h"
 #include "app/program_start.h"
 #include "app/program_window.h"
-#include "scene/scene.h"
 
 GLFWwindow* startBench(bool withScene) {
     const ProgramWindow started = openProgramWindow(WindowVisibility::shown);
@@ -19,7 +18,7 @@ GLFWwindow* startBench(bool withScene) {
         return nullptr;
     }
     if (withScene) {
-        startProgram(started.window, sceneOperations);
+        startProgram(started.window);
         watchCompositor();
     } else {
         printVersionLine();
@@ -30,7 +29,7 @@ GLFWwindow* startBench(bool withScene) {
 
 void closeBench(bool withScene) {
     if (withScene) {
-        closeProgram(sceneOperations);
+        closeProgram();
     } else {
         glfwTerminate();
     }

@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
 """The page beside the desktop program, measured side by side on one
 machine: the page's weight, each file raw and gzipped; navigation to the
-first frame and the frame time in headless Chromium (SwiftShader), paced by
-animation frames and unpaced; start to first frame and the frame time of
+first frame and the frame time in each browser engine the tests drive
+(headless Chromium on SwiftShader, Firefox ESR and WebKitGTK on llvmpipe
+under an Xvfb of their own), paced by animation frames and unpaced where
+the engine can draw unpaced; start to first frame and the frame time of
 the desktop program under Xvfb (llvmpipe, one rasteriser thread a core).
-Runs alternate between the two, and each figure is the median of the runs
-with the range beside it. Needs the page and the default build:
+Runs alternate between them all, and each figure is the median of the runs
+with the range beside it. Needs the page, the default build and the
+browsers (scripts/install-deps web):
     scripts/package-web && scripts/build default && bench/web_page.py [RUNS]"""
 
 import gzip
@@ -17,6 +20,7 @@ import time
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, ROOT)
 sys.path.insert(0, os.path.join(ROOT, "tests", "web"))
+import browser  # noqa: E402
 import harness  # noqa: E402
 import page as web  # noqa: E402
 
@@ -52,8 +56,9 @@ def frame_ms(frames, settle=SETTLE, measure=MEASURE):
     return 1000 * (time.monotonic() - start) / max(1, frames() - count)
 
 
-def web_run(server, unpaced):
-    page = web.Page(server, hold_clock=False, unpaced=unpaced, scripts=(FIRST_FRAMES,))
+def web_run(server, engine, unpaced):
+    page = web.Page(server, hold_clock=False, unpaced=unpaced, scripts=(FIRST_FRAMES,),
+                    engine=engine)
     try:
         page.wait_until("window.clearTimes && window.clearTimes.length == 2", "no two frames")
         first = page.evaluate("window.clearTimes")
@@ -87,29 +92,38 @@ def main():
         print("| %s | %d | %d |" % (name, raw, packed))
     print("| all | %d | %d |\n" % (sum(r[1] for r in rows), sum(r[2] for r in rows)))
 
-    results = {key: [] for key in ("clear", "shown", "paced", "unpaced", "start", "desktop")}
+    engines = browser.ENGINES
+    results = {(engine, key): [] for engine in engines
+               for key in ("clear", "shown", "paced", "unpaced")}
+    results.update({("desktop", "shown"): [], ("desktop", "unpaced"): []})
     server = web.Server(folder)
     try:
         with harness.VirtualDisplay() as display:
             for _ in range(runs):
-                clear, shown, paced = web_run(server, False)
-                results["clear"].append(clear)
-                results["shown"].append(shown)
-                results["paced"].append(paced)
-                results["unpaced"].append(web_run(server, True)[2])
+                for engine in engines:
+                    clear, shown, paced = web_run(server, engine, False)
+                    results[engine, "clear"].append(clear)
+                    results[engine, "shown"].append(shown)
+                    results[engine, "paced"].append(paced)
+                    if browser.backend(engine).draws_unpaced:
+                        results[engine, "unpaced"].append(web_run(server, engine, True)[2])
                 first, frame = desktop_run(display, ROOT)
-                results["start"].append(first)
-                results["desktop"].append(frame)
+                results["desktop", "shown"].append(first)
+                results["desktop", "unpaced"].append(frame)
     finally:
         server.close()
-    print("| measure (ms, median of %d runs, range) | page in Chromium | desktop program |" % runs)
-    print("|---|---|---|")
-    print("| to the first frame's clear | %s | — |" % summary(results["clear"]))
-    print("| to the first frame shown (the next clear) | %s | %s |"
-          % (summary(results["shown"]), summary(results["start"])))
-    print("| frame time, paced by animation frames | %s | — |" % summary(results["paced"]))
-    print("| frame time, unpaced | %s | %s |"
-          % (summary(results["unpaced"]), summary(results["desktop"])))
+    columns = (*engines, "desktop")
+    print("| measure (ms, median of %d runs, range) | %s |"
+          % (runs, " | ".join(browser.backend(engine).title for engine in engines)
+             + " | desktop program"))
+    print("|---" * (len(columns) + 1) + "|")
+    for key, measure in (("clear", "to the first frame's clear"),
+                         ("shown", "to the first frame shown (the next clear)"),
+                         ("paced", "frame time, paced by animation frames"),
+                         ("unpaced", "frame time, unpaced")):
+        print("| %s | %s |" % (measure, " | ".join(
+            summary(results[column, key]) if results.get((column, key)) else "—"
+            for column in columns)))
 
 
 if __name__ == "__main__":

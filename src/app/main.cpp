@@ -1,14 +1,12 @@
 //  main.cpp
-//  Process entry, above the shell and the scene: bring up GLFW, the window
-//  and the GL context, hand the shell the scene's operations to start, loop
-//  and tear down with. Start-up failures end the program with -1.
+//  Process entry: bring up GLFW, the window and the GL context, run the
+//  frame loop, tear down. Start-up failures end the program with -1.
 #include <iostream>
 
 #include "app/frame_loop.h"
 #include "app/program_start.h"
 #include "app/program_window.h"
 #include "app/standard_streams.h"
-#include "scene/scene.h"
 
 int main() {
     prepareStandardStreams();
@@ -23,12 +21,12 @@ int main() {
         return -1;
     }
     GLFWwindow* window = started.window;
-    startProgram(window, sceneOperations);
+    startProgram(window);
 
     // Main loop, until Esc or the window system asks the window to close.
-    runFrameLoop(window, sceneOperations);
+    runFrameLoop(window);
 
     // De-initialisation. glfwTerminate destroys the window with the context.
-    closeProgram(sceneOperations);
+    closeProgram();
     return 0;
 }

@@ -16,13 +16,13 @@ void printVersionLine() {
     std::fflush(stdout);
 }
 
-void startProgram(GLFWwindow* window, const SceneOperations& scene) {
+void startProgram(GLFWwindow* window) {
     printVersionLine();
-    scene.create();
+    createScene();
     prepareFrameLoop(window);
 }
 
-void closeProgram(const SceneOperations& scene) {
-    scene.release();
+void closeProgram() {
+    releaseScene();
     glfwTerminate();
 }

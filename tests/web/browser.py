@@ -8,7 +8,9 @@ with these members, and every difference between engines lives there:
         that `server` serves; each of `scripts` runs before any script of the
         page's own; without WebGL 2 where webgl2 is false; drawing as fast
         as it can, not paced by the display, where unpaced is true
+    backend.title            the engine's name as people know it
     backend.version          the version line the program prints first there
+    backend.draws_unpaced    whether the engine can draw unpaced at all
     backend.unlinked_program what the engine reports a frame drawn with a
                              program that did not link
     backend.places_keys      whether a key event can carry a place on the
@@ -30,7 +32,13 @@ with these members, and every difference between engines lives there:
 
 import os
 import shutil
+import signal
+import sys
 import tempfile
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+sys.path.insert(0, ROOT)
+import harness  # noqa: E402
 
 WIDTH, HEIGHT = 800, 600
 TIMEOUT = 60.0
@@ -42,8 +50,63 @@ class BrowserError(AssertionError):
     pass
 
 
-def temporary_folder(engine):
-    return tempfile.mkdtemp(prefix="pelvarin-%s-" % engine)
+# What a signal must end before the run does: browsers, their folders, servers.
+_live = []
+
+
+def live(thing):
+    """Keeps `thing` to be closed, should a signal end the run before it is."""
+    _live.append(thing)
+
+
+def gone(thing):
+    if thing in _live:
+        _live.remove(thing)
+
+
+def _close_all_and_exit(number, _):
+    # unittest takes SystemExit for a test's error and runs on, so the end is os._exit's.
+    while _live:
+        _live.pop().close()
+    os._exit(128 + number)
+
+
+for _number in (signal.SIGHUP, signal.SIGINT, signal.SIGTERM):
+    signal.signal(_number, _close_all_and_exit)
+
+
+def end_process_group(process):
+    """The process, and whatever it started that is still in its group."""
+    harness.stop_process(process)
+    try:
+        os.killpg(process.pid, signal.SIGKILL)
+    except ProcessLookupError:
+        pass
+
+
+class Folder:
+    """A temporary folder of its own, removed by close() or a signal that ends the run."""
+
+    def __init__(self, name):
+        self.path = tempfile.mkdtemp(prefix="pelvarin-%s-" % name)
+        live(self)
+
+    def close(self):
+        shutil.rmtree(self.path, ignore_errors=True)
+        gone(self)
+
+
+def private_environment(folder, display):
+    """The environment of a browser on `display` that keeps everything it
+    writes, its home, caches and temporary files, inside `folder`."""
+    for name in ("home", "tmp"):
+        os.makedirs(os.path.join(folder, name), exist_ok=True)
+    home = os.path.join(folder, "home")
+    return display.env(HOME=home, TMPDIR=os.path.join(folder, "tmp"),
+                       XDG_CACHE_HOME=os.path.join(home, ".cache"),
+                       XDG_CONFIG_HOME=os.path.join(home, ".config"),
+                       XDG_DATA_HOME=os.path.join(home, ".local", "share"),
+                       XDG_RUNTIME_DIR=None, DBUS_SESSION_BUS_ADDRESS=None)
 
 
 def backend(engine=ENGINE):

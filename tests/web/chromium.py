@@ -5,15 +5,13 @@ page kept. Its backend of the page-driver interface (browser.py)."""
 
 import base64
 import fcntl
-import json
 import os
 import shutil
 import subprocess
 import tempfile
-import threading
-import time
 
-from browser import HEIGHT, TIMEOUT, WIDTH, BrowserError, temporary_folder
+from browser import HEIGHT, WIDTH, BrowserError, Folder, gone, harness, live
+from protocol import Protocol, ProtocolError
 
 CHROMIUM = shutil.which("chromium") or "chromium"
 # Software WebGL 2 (SwiftShader), and nothing that would reach the network.
@@ -29,10 +27,6 @@ UNLINKED_PROGRAM = ("WebGL: INVALID_OPERATION: useProgram: program not valid",
                     "WebGL: INVALID_OPERATION: drawElements: no valid shader program in use")
 
 
-class ProtocolError(BrowserError):
-    pass
-
-
 def place_pipe(reads, writes):
     """In the child: the browser reads commands on 3 and writes replies on 4.
     Both go above 4 first, so that neither overwrites the other. Every other
@@ -46,15 +40,16 @@ class DevTools:
     """The browser process and its pipe; a with block or close() ends both."""
 
     def __init__(self, *flags):
-        self.profile = temporary_folder("chromium")
+        self.profile = Folder("chromium")
+        live(self)
         browser_reads, we_write = os.pipe()
         we_read, browser_writes = os.pipe()
-        command = [CHROMIUM, *FLAGS, *flags, "--user-data-dir=" + self.profile]
+        command = [CHROMIUM, *FLAGS, *flags, "--user-data-dir=" + self.profile.path]
         # Chromium refuses to run as root inside its sandbox.
         if os.geteuid() == 0:
             command.append("--no-sandbox")
         self.log = tempfile.TemporaryFile()
-        self.process = subprocess.Popen(
+        self.process = harness.start(
             [*command, "about:blank"], stdin=subprocess.DEVNULL, stdout=self.log,
             stderr=self.log, close_fds=False,
             preexec_fn=lambda: place_pipe(browser_reads, browser_writes))
@@ -62,14 +57,9 @@ class DevTools:
         os.close(browser_writes)
         self.pipe_out = os.fdopen(we_write, "wb", buffering=0)
         self.pipe_in = os.fdopen(we_read, "rb", buffering=0)
-        # Reentrant, so that a wait may look the events up under it.
-        self.lock = threading.Condition(threading.RLock())
-        self.next_id = 0
-        self.replies = {}
-        self.events = []
-        self.closed = False
-        self.reader = threading.Thread(target=self.read_messages, daemon=True)
-        self.reader.start()
+        self.pending = b""
+        self.protocol = Protocol("Chromium", lambda message: self.pipe_out.write(message + b"\0"),
+                                 self.read_message, self.error, self.output)
 
     def __enter__(self):
         return self
@@ -77,60 +67,33 @@ class DevTools:
     def __exit__(self, *_):
         self.close()
 
-    def read_messages(self):
-        pending = b""
-        while True:
+    def read_message(self):
+        """The next message on the pipe, where each ends in a NUL byte."""
+        while b"\0" not in self.pending:
             chunk = self.pipe_in.read(65536)
             if not chunk:
-                break
-            pending += chunk
-            *messages, pending = pending.split(b"\0")
-            with self.lock:
-                for message in messages:
-                    parsed = json.loads(message)
-                    if "id" in parsed:
-                        self.replies[parsed["id"]] = parsed
-                    else:
-                        self.events.append(parsed)
-                self.lock.notify_all()
-        with self.lock:
-            self.closed = True
-            self.lock.notify_all()
+                return b""
+            self.pending += chunk
+        message, self.pending = self.pending.split(b"\0", 1)
+        return message
+
+    @staticmethod
+    def error(reply):
+        return reply["error"].get("message") if "error" in reply else None
 
     def send(self, method, session=None, **params):
         """The result of one protocol command, or a ProtocolError with its message."""
-        with self.lock:
-            self.next_id += 1
-            message_id = self.next_id
-        message = {"id": message_id, "method": method, "params": params}
-        if session:
-            message["sessionId"] = session
-        self.pipe_out.write(json.dumps(message).encode() + b"\0")
-        deadline = time.monotonic() + TIMEOUT
-        with self.lock:
-            while message_id not in self.replies:
-                if self.closed or not self.lock.wait(deadline - time.monotonic()):
-                    raise ProtocolError("no reply to %s from Chromium:\n%s" % (method, self.output()))
-            reply = self.replies.pop(message_id)
-        if "error" in reply:
-            raise ProtocolError("%s: %s" % (method, reply["error"].get("message")))
-        return reply["result"]
-
-    def wait_for_event(self, method, session, seen=0, timeout=TIMEOUT):
-        """The next event of that name from the session after the `seen` ones before it."""
-        deadline = time.monotonic() + timeout
-        with self.lock:
-            while True:
-                events = self.session_events(session, method)
-                if len(events) > seen:
-                    return events[seen]
-                if not self.lock.wait(max(0.0, deadline - time.monotonic())):
-                    raise ProtocolError("no %s within %g s" % (method, timeout))
+        return self.protocol.send(method, params, **({"sessionId": session} if session else {}))
 
     def session_events(self, session, *methods):
-        with self.lock:
-            return [event for event in self.events
-                    if event.get("sessionId") == session and event["method"] in methods]
+        return self.protocol.events_where(
+            lambda event: event.get("sessionId") == session and event["method"] in methods)
+
+    def wait_for_event(self, method, session, seen=0):
+        """The next event of that name from the session after the `seen` ones before it."""
+        return self.protocol.wait_for_event(
+            lambda event: event.get("sessionId") == session and event["method"] == method,
+            method, seen)
 
     def output(self):
         self.log.seek(0)
@@ -147,16 +110,19 @@ class DevTools:
                 self.process.kill()
                 self.process.wait()
         self.pipe_out.close()
-        self.reader.join(timeout=10)
+        self.protocol.join()
         self.pipe_in.close()
         self.log.close()
-        shutil.rmtree(self.profile, ignore_errors=True)
+        self.profile.close()
+        gone(self)
 
 
 class Chromium:
     """The page-driver interface's backend for Chromium."""
 
+    title = "Chromium"
     version = VERSION
+    draws_unpaced = True
     unlinked_program = UNLINKED_PROGRAM
     # Input.dispatchKeyEvent sends the place, the character and the key code
     # apart, and a held key's repeats as the keyboard sends them.

@@ -1,17 +1,16 @@
 """The built page served on 127.0.0.1 and opened in a fresh browser of the
 engine under test (browser.py), with the page-level holds the tests need,
 set before any of its scripts runs: GLFW's clock held through
-performance.now, frames counted by their clear, and optionally an
-extension or WebGL 2 itself taken away."""
+performance.now, frames counted by their clear, key repeats counted as the
+page gets them, and optionally an extension or WebGL 2 itself taken away."""
 
-import base64
 import os
 import shutil
 import subprocess
 import time
 import unittest
 
-from browser import ENGINE, HEIGHT, TIMEOUT, WIDTH, backend
+from browser import ENGINE, HEIGHT, TIMEOUT, WIDTH, backend, gone, harness, live
 
 SOURCE_DIR = os.environ.get("PELVARIN_SOURCE_DIR", "")
 PAGE_DIR = os.environ.get("PELVARIN_WEB_PAGE", "")
@@ -31,14 +30,22 @@ HOLD_CLOCK = """
     window.holdClock = (seconds) => { held = 1000 * seconds; };
 })();
 """
+# A browser without WebGL 2 may have no such interface at all.
 COUNT_FRAMES = """
 (() => {
     window.framesCleared = 0;
+    if (typeof WebGL2RenderingContext === 'undefined') return;
     const clear = WebGL2RenderingContext.prototype.clear;
     WebGL2RenderingContext.prototype.clear = function (mask) {
         window.framesCleared += 1;
         return clear.call(this, mask);
     };
+})();
+"""
+COUNT_KEY_REPEATS = """
+(() => {
+    window.keyRepeats = 0;
+    window.addEventListener('keydown', (event) => { window.keyRepeats += event.repeat; }, true);
 })();
 """
 HIDE_POLYGON_MODE = """
@@ -91,8 +98,9 @@ class Server:
 
     def __init__(self, folder=PAGE_DIR):
         self.folder = folder
-        self.process = subprocess.Popen(["python3", SERVER, folder, "8180"],
-                                        stdout=subprocess.PIPE, text=True)
+        self.process = harness.start(["python3", SERVER, folder, "8180"],
+                                     stdout=subprocess.PIPE, text=True)
+        live(self)
         self.url = self.process.stdout.readline().strip()
         if not self.url:
             self.close()
@@ -102,6 +110,7 @@ class Server:
         self.process.kill()
         self.process.wait()
         self.process.stdout.close()
+        gone(self)
 
 
 KEEP = object()
@@ -143,7 +152,7 @@ class Page:
 
     def __init__(self, server, hold_clock=True, hide_polygon_mode=False, webgl2=True,
                  unpaced=False, scripts=(), engine=ENGINE):
-        scripts = [COUNT_FRAMES, *scripts]
+        scripts = [COUNT_FRAMES, COUNT_KEY_REPEATS, *scripts]
         if hold_clock:
             scripts.append(HOLD_CLOCK)
         if hide_polygon_mode:

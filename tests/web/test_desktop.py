@@ -1,6 +1,7 @@
 """The page against the desktop build (build/, the default preset): the same
 seven looks, reached by the same keys at a held clock of 0.6 s, the page in
-Chromium's SwiftShader and the program under Xvfb on Mesa's llvmpipe. A look
+the browser under test (Chromium's SwiftShader, Firefox's and WebKitGTK's
+WebGL on Mesa's llvmpipe) and the program under Xvfb on llvmpipe. A look
 may differ in at most 1 % of its pixels by more than 24 levels in any
 channel: the two rasterisers place edges and round a little apart, and a
 wrong look, a missing texture or a wrong angle differs by far more."""

@@ -60,6 +60,7 @@ class Keys(PageTestCase):
                     for _ in range(3):
                         page.key("down", key, repeat=True)
                     page.settle()
+                    self.assertEqual(page.evaluate("window.keyRepeats"), 3, "repeats sent")
                     self.assertSamePicture(page.screenshot(), held, "key repeats change nothing")
                 page.key("up", key)
                 page.settle()

@@ -1,13 +1,15 @@
-"""The page's pictures at a held clock of 0.6 s, photographed in Chromium
-(SwiftShader's WebGL 2), against web reference images of their own in
-tests/web/reference/. Two loads of the page give the same bytes; against
-the references a picture may differ in at most 0.2 % of its pixels by more
-than 16 levels in any channel, room for a rasteriser's edge pixels on
-another CPU and nothing more. PELVARIN_UPDATE_REFERENCES=1 writes them."""
+"""The page's pictures at a held clock of 0.6 s, photographed in the
+browser, against the web reference images in tests/web/reference/, taken
+in Chromium (SwiftShader's WebGL 2, with WEBGL_polygon_mode). Two loads of
+the page give the same bytes; against the references a picture may differ
+in at most 0.2 % of its pixels by more than 16 levels in any channel, room
+for a rasteriser's edge pixels on another CPU or another engine and
+nothing more. PELVARIN_UPDATE_REFERENCES=1 writes them."""
 
 import os
 
 from looks import LOOKS, photograph_looks
+from browser import ENGINE
 from page import SOURCE_DIR, PageTestCase, Picture
 
 REFERENCES = os.path.join(SOURCE_DIR, "tests", "web", "reference")
@@ -20,6 +22,8 @@ def photograph_page(page):
 
 class Looks(PageTestCase):
     def test_looks_repeat_exactly_and_match_the_references(self):
+        if UPDATE and ENGINE != "chromium":
+            self.fail("the web references are Chromium's pictures, not %s's" % ENGINE)
         first = photograph_page(self.started_page())
         second = photograph_page(self.started_page())
         for name, _ in LOOKS:
@@ -39,7 +43,12 @@ class Looks(PageTestCase):
     def test_line_fallback_draws_the_wireframe_the_extension_draws(self):
         # Without WEBGL_polygon_mode only the held wireframe is drawn
         # otherwise, as lines, and the filled pictures stay the same.
-        with_extension = photograph_page(self.started_page())
+        page = self.started_page()
+        if not page.evaluate("!!document.querySelector('canvas').getContext('webgl2')"
+                             ".getExtension('WEBGL_polygon_mode')"):
+            self.skipTest("the browser has no WEBGL_polygon_mode: what it draws is the line "
+                          "fallback, which the references test")
+        with_extension = photograph_page(page)
         with_lines = photograph_page(self.started_page(hide_polygon_mode=True))
         for name, _ in LOOKS:
             with self.subTest(name):

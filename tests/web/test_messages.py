@@ -5,10 +5,9 @@ driver's log or the stream library's text follows, the browser gives its
 own, and the shader's log still names the file's own line numbers."""
 
 import os
-import shutil
 import subprocess
-import tempfile
 
+from browser import Folder
 from page import SOURCE_DIR, VERSION, Page, PageTestCase, Server, page_with_data
 
 SEPARATOR = " -- --------------------------------------------------- -- "
@@ -63,9 +62,9 @@ def messages(printed):
 
 class Messages(PageTestCase):
     def printed_with(self, changes, unlinked_program=False):
-        folder = tempfile.mkdtemp(prefix="pelvarin-web-data-")
-        self.addCleanup(shutil.rmtree, folder, True)
-        server = Server(page_with_data(folder, changes))
+        folder = Folder("web-data")
+        self.addCleanup(folder.close)
+        server = Server(page_with_data(folder.path, changes))
         self.addCleanup(server.close)
         page = Page(server)
         self.addCleanup(page.close)
