@@ -139,10 +139,12 @@ def shown(value):
 
 
 def with_range(values):
-    """The median, and the range over the runs in brackets where they differ."""
+    """The median, and the range over the runs in brackets."""
     middle, low, high = statistics.median(values), min(values), max(values)
-    if shown(low) == shown(high):
+    if len(values) == 1:
         return shown(middle)
+    if shown(low) == shown(high):
+        return "%s (every run)" % shown(middle)
     return "%s (%s–%s)" % (shown(middle), shown(low), shown(high))
 
 

@@ -3,8 +3,11 @@
 (bench/summarise_runs.py) over run outputs written as the benchmarks print
 them: which targets are met or missed on the medians of the runs, that a
 missed or unmeasured instruction-count target turns the exit status
-non-zero, and that times and memory, however bad, are never judged."""
+non-zero, and that times and memory, however bad, are never judged; and
+that the README's Performance table has the rows and targets the
+benchmark's table ends with."""
 
+import importlib.util
 import os
 import shutil
 import subprocess
@@ -12,8 +15,8 @@ import sys
 import tempfile
 import unittest
 
-SUMMARISER = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(
-    os.path.abspath(__file__)))), "bench", "summarise_runs.py")
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+SUMMARISER = os.path.join(ROOT, "bench", "summarise_runs.py")
 
 # One run's figures near the published ones: every target met.
 FIGURES = {
@@ -75,11 +78,13 @@ CASES = [
      " | 1.00 | ≤ 1.00 | missed |"),
     ("the median meets though one run of three misses",
      [{"own_quads": 1520}, {}, {}], True, 0,
-     "| instructions a frame in our own code, quads / cubes | 1,497 (1,497–1,520) / 1,496 |"
+     "| instructions a frame in our own code, quads / cubes | 1,497 (1,497–1,520) / 1,496"
+     " (every run) |"
      " ≤ 1,500 | met |"),
     ("the median misses though one run of three meets",
      [{"own_quads": 1520}, {"own_quads": 1510}, {}], True, 1,
-     "| instructions a frame in our own code, quads / cubes | 1,510 (1,497–1,520) / 1,496 |"
+     "| instructions a frame in our own code, quads / cubes | 1,510 (1,497–1,520) / 1,496"
+     " (every run) |"
      " ≤ 1,500 | missed |"),
     ("a target's figure missing from one run is not measured",
      [{}, {"matrices_trig": None}], True, 1,
@@ -127,6 +132,26 @@ class Verdict(unittest.TestCase):
         full = self.summarise([{}], True).stdout.splitlines()
         self.assertEqual(len(full[full.index("| measure | Pelvarin | target | verdict |"):-1]),
                          2 + 12)
+
+
+
+def readme_rows():
+    """The measure and target of each row of the README's Performance table."""
+    with open(os.path.join(ROOT, "README.md"), encoding="utf-8") as readme:
+        section = readme.read().split("\n## Performance\n", 1)[1].split("\n## ", 1)[0]
+    rows = [line.strip("|").split("|") for line in section.splitlines()
+            if line.startswith("| ") and not line.startswith("| measure ")]
+    return [(cells[0].strip(), cells[2].strip()) for cells in rows]
+
+
+class ReadmeTable(unittest.TestCase):
+    def test_the_readme_shows_the_rows_and_targets_the_benchmark_judges(self):
+        spec = importlib.util.spec_from_file_location("summarise_runs", SUMMARISER)
+        summariser = importlib.util.module_from_spec(spec)
+        spec.loader.exec_module(summariser)
+        judged = [(measure, "—" if limit is None else "≤ " + summariser.shown(limit))
+                  for measure, _, limit in summariser.README_ROWS]
+        self.assertEqual(readme_rows(), judged)
 
 
 if __name__ == "__main__":

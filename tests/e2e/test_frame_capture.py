@@ -143,6 +143,7 @@ class InspectFrame(RenderDocTestCase):
             ("Esc, which would end the program", ("Escape",), "no key 'Escape' to press"),
             ("--output without its value", ("--output",), "--output needs a value"),
             ("--output with an empty value", ("--output=",), "--output needs a value"),
+            ("--output naming a folder", ("--output", self.workdir), "is a folder"),
         ]
         for name, args, reason in cases:
             with self.subTest(name):
