@@ -10,6 +10,7 @@
 #include "app/frame_loop.h"
 #include "app/program_start.h"
 #include "app/program_window.h"
+#include "scene/scene.h"
 
 GLFWwindow* startBench(bool withScene) {
     const ProgramWindow started = openProgramWindow(WindowVisibility::shown);
@@ -18,7 +19,7 @@ GLFWwindow* startBench(bool withScene) {
         return nullptr;
     }
     if (withScene) {
-        startProgram(started.window);
+        startProgram(started.window, sceneOperations);
         watchCompositor();
     } else {
         printVersionLine();
@@ -29,7 +30,7 @@ GLFWwindow* startBench(bool withScene) {
 
 void closeBench(bool withScene) {
     if (withScene) {
-        closeProgram();
+        closeProgram(sceneOperations);
     } else {
         glfwTerminate();
     }

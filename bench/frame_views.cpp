@@ -10,6 +10,7 @@
 #include "app/compositor_loss.h"
 #include "app/frame_loop.h"
 #include "app/interaction.h"
+#include "scene/scene.h"
 #include "turn.h"
 
 // clang-format off
@@ -52,7 +53,7 @@ void selectView(const View& view) {
 void drawFrame(GLFWwindow* window, const View& view, int pose) {
     glfwSetTime(poseSeconds(pose));
     if (view.scene) {
-        renderFrame();
+        renderFrame(sceneOperations);
     } else {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }

@@ -15,18 +15,18 @@ void prepareFrameLoop(GLFWwindow* window) {
     glfwSetKeyCallback(window, onKey);
 }
 
-void renderFrame() {
+void renderFrame(const SceneOperations& scene) {
     glPolygonMode(GL_FRONT_AND_BACK, interaction.wireframeHeld ? GL_LINE : GL_FILL);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    drawScene();
+    scene.draw();
 }
 
-void runFrameLoop(GLFWwindow* window) {
+void runFrameLoop(GLFWwindow* window, const SceneOperations& scene) {
     watchCompositor();
     // The close flag is tested before every frame, the first included, so a
     // close asked for during polling ends the loop after the current frame.
     while (!glfwWindowShouldClose(window)) {
-        renderFrame();
+        renderFrame(scene);
         glfwSwapBuffers(window);
         // Before polling: GLFW's Wayland backend would spin inside it for ever.
         endIfCompositorLost();

@@ -1,12 +1,14 @@
 //  main.cpp
-//  Process entry: bring up GLFW, the window and the GL context, run the
-//  frame loop, tear down. Start-up failures end the program with -1.
+//  Process entry, above the shell and the scene: bring up GLFW, the window
+//  and the GL context, hand the shell the scene's operations to start, loop
+//  and tear down with. Start-up failures end the program with -1.
 #include <iostream>
 
 #include "app/frame_loop.h"
 #include "app/program_start.h"
 #include "app/program_window.h"
 #include "app/standard_streams.h"
+#include "scene/scene.h"
 
 int main() {
     prepareStandardStreams();
@@ -21,12 +23,12 @@ int main() {
         return -1;
     }
     GLFWwindow* window = started.window;
-    startProgram(window);
+    startProgram(window, sceneOperations);
 
     // Main loop, until Esc or the window system asks the window to close.
-    runFrameLoop(window);
+    runFrameLoop(window, sceneOperations);
 
     // De-initialisation. glfwTerminate destroys the window with the context.
-    closeProgram();
+    closeProgram(sceneOperations);
     return 0;
 }

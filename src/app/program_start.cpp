@@ -16,13 +16,13 @@ void printVersionLine() {
     std::fflush(stdout);
 }
 
-void startProgram(GLFWwindow* window) {
+void startProgram(GLFWwindow* window, const SceneOperations& scene) {
     printVersionLine();
-    createScene();
+    scene.create();
     prepareFrameLoop(window);
 }
 
-void closeProgram() {
-    releaseScene();
+void closeProgram(const SceneOperations& scene) {
+    scene.release();
     glfwTerminate();
 }

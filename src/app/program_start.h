@@ -4,13 +4,14 @@
 #pragma once
 
 struct GLFWwindow;
+struct SceneOperations;
 
 // The driver's version string and a newline on standard output, flushed.
 void printVersionLine();
 
-// The version line, the scene, then the clear colour and the key callback,
-// in that order; the scene reports its own failures.
-void startProgram(GLFWwindow* window);
+// The version line, the scene's creation, then the clear colour and the key
+// callback, in that order; the scene reports its own failures.
+void startProgram(GLFWwindow* window, const SceneOperations& scene);
 
-// The scene's meshes released, then GLFW terminated, which destroys the window.
-void closeProgram();
+// The scene released, then GLFW terminated, which destroys the window.
+void closeProgram(const SceneOperations& scene);

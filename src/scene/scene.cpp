@@ -1,6 +1,8 @@
 //  scene.cpp
 //  Ten copies of one mesh, each turned about its own axis at its own place,
 //  seen through a fixed camera three units back from the origin.
+#include "scene/scene.h"
+
 #include <cstddef>
 #include <optional>
 
@@ -8,7 +10,6 @@
 #include <glad/gl.h>
 
 #include "app/interaction.h"
-#include "app/scene_operations.h"
 #include "math/transform.h"
 #include "scene/camera.h"
 #include "scene/matrix_upload.h"
@@ -30,10 +31,6 @@ std::optional<ShaderProgram> program;
 QuadMesh quad;
 CubeMesh cube;
 SceneTextures textures;
-
-}  // namespace
-
-double (*sceneClock)() = glfwGetTime;
 
 void createScene() {
     program.emplace(vertexShaderPath, fragmentShaderPath);
@@ -77,3 +74,9 @@ void drawScene() {
 void releaseScene() {
     releaseMeshes(quad, cube);
 }
+
+}  // namespace
+
+double (*sceneClock)() = glfwGetTime;
+
+const SceneOperations sceneOperations = {createScene, drawScene, releaseScene};

@@ -20,6 +20,7 @@
 #include "app/interaction.h"
 #include "app/program_start.h"
 #include "app/window_settings.h"
+#include "scene/scene.h"
 #include "support/fixture_images.h"
 #include "support/gl_context.h"
 #include "support/held_clock.h"
@@ -63,7 +64,7 @@ double differingShare(const Frame& a, const Frame& b, int tolerance) {
 Frame drawAt(double clock, const InteractionState& state) {
     interaction = state;
     holdClock(clock);
-    renderFrame();
+    renderFrame(sceneOperations);
     Frame frame{std::vector<unsigned char>(3 * width * height)};
     glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, frame.rgb.data());
     return frame;
@@ -82,12 +83,12 @@ protected:
     static void SetUpTestSuite() {
         // The program finds its four data files relative to the working directory.
         std::filesystem::current_path(PELVARIN_SOURCE_DIR);
-        startupOutput = captureStdout([] { startProgram(testWindow()); });
+        startupOutput = captureStdout([] { startProgram(testWindow(), sceneOperations); });
     }
     // The program's own shutdown; the test binary's end then finds GLFW
     // terminated already.
     static void TearDownTestSuite() {
-        closeProgram();
+        closeProgram(sceneOperations);
         interaction = InteractionState{};
     }
     void TearDown() override {

@@ -1,0 +1,7 @@
+//  scene.h
+//  The ten spinning objects, as the entry point hands them to the shell.
+#pragma once
+
+#include "app/scene_operations.h"
+
+extern const SceneOperations sceneOperations;
