@@ -5,9 +5,12 @@ set(preload)
 foreach(file ${FILES})
     list(APPEND preload ${SOURCE_DIR}/${file}@${file})
 endforeach()
+# Run in OUTPUT_DIR: the loader names the package by the path it was written
+# to, which is then the same wherever the build lies.
 execute_process(
-    COMMAND python3 ${PACKAGER} ${OUTPUT_DIR}/pelvarin.data --no-node --preload ${preload}
-        --js-output=${OUTPUT_DIR}/pelvarin-data.js
+    COMMAND python3 ${PACKAGER} pelvarin.data --no-node --preload ${preload}
+        --js-output=pelvarin-data.js
+    WORKING_DIRECTORY ${OUTPUT_DIR}
     RESULT_VARIABLE result
     OUTPUT_VARIABLE output
     ERROR_VARIABLE output)

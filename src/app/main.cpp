@@ -2,7 +2,7 @@
 //  Process entry, above the shell and the scene: bring up GLFW, the window
 //  and the GL context, hand the shell the scene's operations to start, loop
 //  and tear down with. Start-up failures end the program with -1.
-#include <iostream>
+#include <cstdio>
 
 #include "app/frame_loop.h"
 #include "app/program_start.h"
@@ -17,7 +17,8 @@ int main() {
     // error callback is installed.
     const ProgramWindow started = openProgramWindow(WindowVisibility::shown);
     if (started.failure == StartUpFailure::loader) {
-        std::cout << "Failed to initialize GLAD" << std::endl;
+        std::puts("Failed to initialize GLAD");
+        std::fflush(stdout);
     }
     if (started.failure != StartUpFailure::none) {
         return -1;

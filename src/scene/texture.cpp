@@ -4,7 +4,7 @@
 
 #include <stb_image.h>
 
-#include <iostream>
+#include <cstdio>
 
 #include <glad/gl.h>
 
@@ -50,7 +50,8 @@ unsigned loadTexture(const TextureSource& source) {
                      pixels);
         glGenerateMipmap(GL_TEXTURE_2D);
     } else {
-        std::cout << source.failureMessage << std::endl;
+        std::puts(source.failureMessage);
+        std::fflush(stdout);
     }
     stbi_image_free(pixels);
     return name;

@@ -2,33 +2,19 @@
 //  Reads the two shader files, compiles and links them, and prints every failure.
 #include "shader/shader_program.h"
 
-#include <fstream>
-#include <ios>
-#include <iostream>
+#include <cstdio>
 #include <string>
 
 #include <glad/gl.h>
 
 #include "files/data_file.h"
+#include "shader/open_failure.h"
 
 namespace {
 
 constexpr int logCapacity = 1024;
 constexpr int maxShaderMebibytes = 4;
 constexpr std::size_t maxShaderBytes = std::size_t{maxShaderMebibytes} << 20;
-
-// The stream library's own words for a file stream that cannot open its file:
-// a failed open sets the fail state, which raises what is caught here.
-std::string openFailureText() {
-    std::ifstream stream;
-    stream.exceptions(std::ios_base::failbit | std::ios_base::badbit);
-    try {
-        stream.setstate(std::ios_base::failbit);
-    } catch (const std::ios_base::failure& failure) {
-        return failure.what();
-    }
-    return "";
-}
 
 // A file that cannot be opened is reported in the stream library's words, the
 // text this message is fixed to; the library has no words for the other failures.
@@ -46,9 +32,9 @@ std::string failureText(DataFileRead result) {
 }
 
 void printBuildError(const char* lead, const std::string& kind, const char* log) {
-    std::cout << lead << kind << "\n"
-              << log << "\n -- --------------------------------------------------- -- "
-              << std::endl;
+    std::printf("%s%s\n%s\n -- --------------------------------------------------- -- \n", lead,
+                kind.c_str(), log);
+    std::fflush(stdout);
 }
 
 unsigned compileShader(GLenum type, const std::string& source) {
@@ -72,8 +58,8 @@ ShaderProgram::ShaderProgram(const char* vertexPath, const char* fragmentPath) {
         // Neither source is kept when either file fails.
         vertexSource.clear();
         fragmentSource.clear();
-        std::cout << "ERROR::SHADER::FILE_NOT_SUCCESSFULLY_READ: " << failureText(result)
-                  << std::endl;
+        std::printf("ERROR::SHADER::FILE_NOT_SUCCESSFULLY_READ: %s\n", failureText(result).c_str());
+        std::fflush(stdout);
     }
 
     const unsigned vertex = compileShader(GL_VERTEX_SHADER, vertexSource);

@@ -3,7 +3,7 @@
 //  the desktop's polygon modes, with the values WEBGL_polygon_mode gives them.
 #pragma once
 
-#include <glad/gles2.h>
+#include <GLES3/gl3.h>
 
 #define GL_LINE 0x1B01
 #define GL_FILL 0x1B02

@@ -1,0 +1,17 @@
+"""The floor page that bench/web_page.py measures the page against: built
+with the page, it opens its WebGL 2 canvas and clears frame after frame
+without an error, so that its figures stay a floor of a page that runs."""
+
+import os
+
+from page import PageTestCase
+
+FLOOR_PAGE_DIR = os.environ.get("PELVARIN_FLOOR_PAGE", "")
+
+
+class FloorPage(PageTestCase):
+    page_dir = FLOOR_PAGE_DIR
+
+    def test_it_clears_frame_after_frame(self):
+        page = self.open_page(hold_clock=False)
+        page.settle()
