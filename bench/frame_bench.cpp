@@ -1,13 +1,13 @@
 //  frame_bench.cpp
-//  Whole frames of the program on the real driver, beside a bare loop that
+//  Whole frames of the program on the real driver, beside a clear-and-swap loop that
 //  only clears and swaps the same window.
 //
 //    pelvarin_frame_bench [report [FRAMES [ROUNDS [STARTS]]]]
-//        median frame time per view and its ratio to the bare loop, then the
+//        median frame time per view and its ratio to the clear-and-swap loop, then the
 //        time from process start to the first swapped frame and the peak
-//        resident memory, program beside bare loop, each from its own
+//        resident memory, program beside clear-and-swap loop, each from its own
 //        process, with Mesa's shader cache cold and warm
-//    pelvarin_frame_bench start bare|scene START_NS FRAMES
+//    pelvarin_frame_bench start loop|scene START_NS FRAMES
 //        one such process (started by report with the fork's clock reading)
 //    pelvarin_frame_bench loop VIEW FRAMES
 //        FRAMES frames of one view and nothing else, for instruction counting
@@ -79,11 +79,11 @@ void measureInto(const char* mode, int framesPerView, const std::string& cache,
 }
 
 void printStartRow(const char* label, const StartSeries& series) {
-    std::printf("%-24s %16.1f %14.1f\n", label, median(series.firstFrame), median(series.peak));
+    std::printf("%-32s %16.1f %14.1f\n", label, median(series.firstFrame), median(series.peak));
 }
 
 void printStartRatio(const char* label, const StartSeries& bare, const StartSeries& program) {
-    std::printf("%-24s %16.2f %+14.1f\n", label,
+    std::printf("%-32s %16.2f %+14.1f\n", label,
                 median(program.firstFrame) / median(bare.firstFrame),
                 median(program.peak) - median(bare.peak));
 }
@@ -92,7 +92,7 @@ void printStartRatio(const char* label, const StartSeries& bare, const StartSeri
 // with the cache a start of its own kind filled before; kinds and caches
 // alternate, which spreads any drift of the machine over all four.
 void printStarts(int starts, int framesPerView) {
-    const char* modes[2] = {"bare", "scene"};
+    const char* modes[2] = {"loop", "scene"};
     StartSeries cold[2], warm[2];
     std::string warmCache[2];
     for (int kind = 0; kind < 2; ++kind) {
@@ -114,13 +114,13 @@ void printStarts(int starts, int framesPerView) {
     }
     std::printf("\nwhole program, median of %d processes each; shader cache cold (empty) or\n"
                 "warm (filled by a start of the same kind before)\n", starts);
-    std::printf("%-24s %16s %14s\n", "", "first frame ms", "peak RSS MiB");
-    printStartRow("bare loop, cold cache", cold[0]);
+    std::printf("%-32s %16s %14s\n", "", "first frame ms", "peak RSS MiB");
+    printStartRow("clear-and-swap loop, cold cache", cold[0]);
     printStartRow("program, cold cache", cold[1]);
-    printStartRow("bare loop, warm cache", warm[0]);
+    printStartRow("clear-and-swap loop, warm cache", warm[0]);
     printStartRow("program, warm cache", warm[1]);
-    printStartRatio("program vs bare, cold", cold[0], cold[1]);
-    printStartRatio("program vs bare, warm", warm[0], warm[1]);
+    printStartRatio("program vs the loop, cold", cold[0], cold[1]);
+    printStartRatio("program vs the loop, warm", warm[0], warm[1]);
 }
 
 // Views are interleaved round by round, so a change in the machine's speed
@@ -157,7 +157,7 @@ int runReport(int frames, int rounds, int starts) {
     }
     closeBench(true);
 
-    std::printf("%-18s %10s %8s\n", "view", "median ms", "/ bare");
+    std::printf("%-18s %10s %8s\n", "view", "median ms", "/ loop");
     const double bare = median(milliseconds[0]);
     for (std::size_t v = 0; v < views.size(); ++v) {
         const double value = median(milliseconds[v]);
@@ -180,7 +180,7 @@ int main(int argc, char** argv) {
         return runReport(number(2, 40), number(3, 5), number(4, 5));
     }
     if (mode == "start" && argc == 5 &&
-        (std::strcmp(argv[2], "bare") == 0 || std::strcmp(argv[2], "scene") == 0)) {
+        (std::strcmp(argv[2], "loop") == 0 || std::strcmp(argv[2], "scene") == 0)) {
         return runStartProcess(std::strcmp(argv[2], "scene") == 0, std::atoll(argv[3]),
                                number(4, 1));
     }
@@ -189,7 +189,7 @@ int main(int argc, char** argv) {
     }
     std::fprintf(stderr,
                  "usage: pelvarin_frame_bench [report [FRAMES [ROUNDS [STARTS]]]]\n"
-                 "       pelvarin_frame_bench start bare|scene START_NS FRAMES\n"
+                 "       pelvarin_frame_bench start loop|scene START_NS FRAMES\n"
                  "       pelvarin_frame_bench loop VIEW FRAMES\n");
     return 2;
 }

@@ -3,7 +3,7 @@
 //  and nothing else: callgrind counts the instructions of each side. Frame n
 //  is at the turn's pose n (turn.h); whole turns of frames sample it evenly.
 //
-//    pelvarin_frame_math_count pelvarin|glm|fair FRAMES
+//    pelvarin_frame_math_count pelvarin|glm|glm-double FRAMES
 //
 //  Each side has this one caller, so link-time optimisation inlines our
 //  transforms here as it does into the scene's frame.
@@ -104,10 +104,10 @@ int main(int argc, char** argv) {
         sumOutput = framesOurs(frames);
     } else if (frames > 0 && std::strcmp(argv[1], "glm") == 0) {
         sumOutput = framesPeer<glmRotate, glmPerspective>(frames);
-    } else if (frames > 0 && std::strcmp(argv[1], "fair") == 0) {
+    } else if (frames > 0 && std::strcmp(argv[1], "glm-double") == 0) {
         sumOutput = framesPeer<fairRotate, fairPerspective>(frames);
     } else {
-        std::fprintf(stderr, "usage: pelvarin_frame_math_count pelvarin|glm|fair FRAMES\n");
+        std::fprintf(stderr, "usage: pelvarin_frame_math_count pelvarin|glm|glm-double FRAMES\n");
         return 2;
     }
     return 0;

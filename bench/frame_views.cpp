@@ -1,5 +1,5 @@
 //  frame_views.cpp
-//  The bare loop and the scene's views, drawn through the program's own frame.
+//  The clear-and-swap loop and the scene's views, drawn through the program's own frame.
 #include "frame_views.h"
 
 #include <cstring>
@@ -15,7 +15,7 @@
 
 // clang-format off
 //                     name    scene  renderingType  cubeMode  wireframe
-const View bareView = {"bare", false, 1,             0,        false};
+const View bareView = {"clear-and-swap", false, 1,   0,        false};
 
 const View sceneViews[] = {
 //   name               scene  renderingType  cubeMode  wireframe
@@ -58,7 +58,7 @@ void drawFrame(GLFWwindow* window, const View& view, int pose) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     glfwSwapBuffers(window);
-    // The program's loop makes this check before it polls; the bare loop is
+    // The program's loop makes this check before it polls; the clear-and-swap loop is
     // plain GLFW.
     if (view.scene) {
         endIfCompositorLost();

@@ -1,5 +1,5 @@
 //  frame_views.h
-//  The views a frame benchmark draws: the bare loop and every look of the
+//  The views a frame benchmark draws: the clear-and-swap loop and every look of the
 //  scene a user can ask for, each one frame of the program's loop.
 #pragma once
 
@@ -9,7 +9,7 @@ struct GLFWwindow;
 
 struct View {
     const char* name;
-    bool scene;  // false: the bare loop, which only clears and swaps
+    bool scene;  // false: the clear-and-swap loop
     int renderingType;
     int cubeMode;
     bool wireframe;

@@ -24,20 +24,21 @@ void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
 }
 
 void RatioReporter::printRatios(const std::vector<std::string>& operations) const {
-    std::printf("\n%-12s %14s %10s %10s %12s %13s\n", "operation", "pelvarin (ns)", "GLM (ns)",
-                "fair (ns)", "pelvarin/GLM", "pelvarin/fair");
+    // GLM with double-precision trigonometry is "GLM double" in the columns.
+    std::printf("\n%-12s %14s %10s %17s %12s %19s\n", "operation", "ours (ns)", "GLM (ns)",
+                "GLM double (ns)", "ours / GLM", "ours / GLM double");
     for (const std::string& operation : operations) {
         const double ours = medianOf(operation + "/pelvarin");
         const double glm = medianOf(operation + "/glm");
-        const double fair = medianOf(operation + "/fair");
+        const double fair = medianOf(operation + "/glm-double");
         if (ours <= 0.0 || glm <= 0.0) {
             continue;
         }
         std::printf("%-12s %14.2f %10.2f ", operation.c_str(), ours, glm);
         if (fair > 0.0) {
-            std::printf("%10.2f %12.2f %13.2f\n", fair, ours / glm, ours / fair);
+            std::printf("%17.2f %12.2f %19.2f\n", fair, ours / glm, ours / fair);
         } else {
-            std::printf("%10s %12.2f %13s\n", "", ours / glm, "");
+            std::printf("%17s %12.2f %19s\n", "", ours / glm, "");
         }
     }
 }

@@ -10,7 +10,7 @@
 
 // Collects each benchmark's time per iteration, one figure per repetition;
 // the table shows the median of them. Benchmarks are named
-// OPERATION/pelvarin, OPERATION/glm and OPERATION/fair.
+// OPERATION/pelvarin, OPERATION/glm and OPERATION/glm-double.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     RatioReporter();
@@ -21,7 +21,7 @@ public:
         return failed_;
     }
 
-    // The fair peer's column stays empty where GLM does no trigonometry.
+    // The column of GLM with double-precision trigonometry stays empty where GLM does no trigonometry.
     void printRatios(const std::vector<std::string>& operations) const;
 
 private:

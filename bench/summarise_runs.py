@@ -13,18 +13,18 @@ import statistics
 import sys
 
 # The benchmarks' own short names, as the figures are called here and in the README.
-VIEWS = {"bare": "clear-and-swap loop", "glxgears": "glxgears at 800 x 600"}
+VIEWS = {"clear-and-swap": "clear-and-swap loop", "glxgears": "glxgears at 800 x 600"}
 for _shape in ("quads", "cubes"):
     for _look in ("1", "2", "3"):
         VIEWS["%s-%s" % (_shape, _look)] = "%s type %s" % (_shape, _look)
         VIEWS["floor-%s-%s" % (_shape, _look)] = "floor of %s type %s" % (_shape, _look)
     VIEWS["%s-wireframe" % _shape] = "wireframe %s" % _shape
-SIDES = {"pelvarin": "ours", "glm": "GLM", "fair": "GLM with double-precision trigonometry"}
-STARTS = {"bare loop": "clear-and-swap loop", "program": "program"}
-LOOP = VIEWS["bare"]
-TRIG = SIDES["fair"]
+SIDES = {"pelvarin": "ours", "glm": "GLM", "glm-double": "GLM with double-precision trigonometry"}
+STARTS = {"clear-and-swap loop": "clear-and-swap loop", "program": "program"}
+LOOP = VIEWS["clear-and-swap"]
+TRIG = SIDES["glm-double"]
 
-VIEW = r"bare|quads-[123]|cubes-[123]|quads-wireframe|cubes-wireframe"
+VIEW = r"clear-and-swap|quads-[123]|cubes-[123]|quads-wireframe|cubes-wireframe"
 OPERATIONS = {"rotate": "rotate", "perspective": "perspective", "frame": "one frame's matrices"}
 PATTERNS = [
     (re.compile(r"^(rotate|perspective|frame)\s+([\d.]+)\s+([\d.]+)\s+([\d.]+)\s+[\d.]+\s+[\d.]+$"),
@@ -34,7 +34,7 @@ PATTERNS = [
      lambda m: {"frame ms, " + VIEWS[m[1]]: m[2]}),
     (re.compile(r"^glxgears, 800 x 600\s+([\d.]+) ms"),
      lambda m: {"frame ms, " + VIEWS["glxgears"]: m[1]}),
-    (re.compile(r"^(bare loop|program), (cold|warm) cache\s+([\d.]+)\s+([\d.]+)$"),
+    (re.compile(r"^(clear-and-swap loop|program), (cold|warm) cache\s+([\d.]+)\s+([\d.]+)$"),
      lambda m: {"first frame ms, %s, %s cache" % (STARTS[m[1]], m[2]): m[3],
                 "peak MiB, %s, %s cache" % (STARTS[m[1]], m[2]): m[4]}),
     (re.compile(r"^(\S+): ([\d,]+) instructions per frame, ([\d,]+) in the program's own code$"),

@@ -1,5 +1,6 @@
 //  transform_bench.cpp
-//  The transform math timed beside GLM and the fair peer, then a table of the ratios.
+//  The transform math timed beside GLM and GLM with double-precision trigonometry,
+//  then a table of the ratios.
 //  Each side builds the same matrices in its own convention, so only the cost is compared.
 #include <benchmark/benchmark.h>
 
@@ -240,7 +241,7 @@ int main(int argc, char** argv) {
     for (const Contenders& entry : contenders) {
         const std::string operation = entry.operation;
         const std::pair<const char*, void (*)(benchmark::State&)> sides[] = {
-            {"/pelvarin", entry.pelvarin}, {"/glm", entry.glm}, {"/fair", entry.fair}};
+            {"/pelvarin", entry.pelvarin}, {"/glm", entry.glm}, {"/glm-double", entry.fair}};
         for (const auto& [suffix, function] : sides) {
             if (function != nullptr) {
                 benchmark::RegisterBenchmark((operation + suffix).c_str(), function)

@@ -35,16 +35,16 @@ def run_output(figures, times=True):
     if times:
         lines += [
             "frame              292.00     216.00     308.00         1.35          0.95",
-            "bare                    %.3f     1.00" % f["bare_ms"],
+            "clear-and-swap          %.3f     1.00" % f["bare_ms"],
             "quads-1                 %.3f     2.80" % f["quads_ms"],
             "cubes-1                 %.3f     8.33" % f["cubes_ms"],
             "glxgears, 800 x 600            %.3f ms a frame (its last 5 s)" % f["gears_ms"],
-            "bare loop, cold cache               112.0           68.8",
+            "clear-and-swap loop, cold cache     112.0           68.8",
             "program, cold cache                 382.0           97.9",
-            "bare loop, warm cache               112.0           69.0",
+            "clear-and-swap loop, warm cache     112.0           69.0",
             "program, warm cache                 291.0           95.2",
         ]
-    for view, total, own in (("bare", f["bare"], 40), ("quads-1", f["quads"], f["own_quads"]),
+    for view, total, own in (("clear-and-swap", f["bare"], 40), ("quads-1", f["quads"], f["own_quads"]),
                              ("cubes-1", f["cubes"], f["own_cubes"]),
                              ("floor-quads-1", f["floor_quads"], 1497)):
         lines.append("%s: %s instructions per frame, %s in the program's own code"
@@ -52,7 +52,7 @@ def run_output(figures, times=True):
     lines.append("glxgears: %s instructions per frame, 800 x 600, 20 frames"
                  % "{:,}".format(f["gears"]))
     for side, key in (("pelvarin", "matrices_ours"), ("glm", "matrices_glm"),
-                      ("fair", "matrices_trig")):
+                      ("glm-double", "matrices_trig")):
         if f[key] is not None:
             lines.append("one frame's matrices, %s: %d instructions" % (side, f[key]))
     return "\n".join(lines) + "\n"
