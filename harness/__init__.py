@@ -50,5 +50,6 @@ from .environment import (BINARY, BINARY_CHOSEN, BUILD_DIR, DEBIAN_ARCHITECTURE,
 from .driver import mesa_version, version_line  # noqa: F401
 from .pictures import BACKGROUND  # noqa: F401
 from .preloads import clock_offset, frozen_clock, null_proc_address  # noqa: F401
-from .processes import exit_on_signals, gone_reader, start, stop_process  # noqa: F401
+from .processes import (answer_help, exit_on_signals, gone_reader, script_usage,  # noqa: F401
+                        start, stop_process)
 from .program import DATA_FILES, Ended, Program  # noqa: F401

@@ -76,3 +76,16 @@ def gone_reader():
         yield write_end
     finally:
         os.close(write_end)
+
+
+def script_usage(docstring):
+    """A script's usage lines: those of its docstring that name scripts/."""
+    return "".join("usage: %s\n" % line.strip() for line in docstring.splitlines()
+                   if line.startswith("  scripts/"))
+
+
+def answer_help(docstring):
+    """Answers -h or --help, given first, with the script's usage alone."""
+    if sys.argv[1:2] in (["-h"], ["--help"]):
+        sys.stdout.write(script_usage(docstring))
+        sys.exit(0)

@@ -1,6 +1,11 @@
 # Sourced by the scripts: a line for each phase of their work, a progress
 # line in place of a long log, and clean-up that runs however they end.
 
+# The clone's root, above this file: each script sources it from its own
+# folder, found through any links, and a folder's name may end in a newline,
+# which $(...) would strip.
+root=${BASH_SOURCE[0]%/scripts/lib.sh}
+
 # Every line a script prints about itself starts with its name.
 say() {
     printf '%s: %s\n' "${0##*/}" "$*" >&2
@@ -74,6 +79,11 @@ note_lock_waits() {
 usage() {
     sed -n 's/^#   /usage: /p' "$0"
 }
+
+# Every script answers -h or --help, given first, with its usage lines alone.
+case "${1:-}" in
+    -h | --help) usage; exit 0 ;;
+esac
 
 # Refuses the script's arguments: the reason and the usage, status 2.
 refuse() {

@@ -43,9 +43,12 @@ def run(command, cwd):
                           text=True, timeout=600)
 
 
-def copy_sources(test_case):
-    copy = os.path.join(tempfile.mkdtemp(prefix="pelvarin-setup-"), "pelvarin")
-    test_case.addCleanup(shutil.rmtree, os.path.dirname(copy), True)
+def copy_sources(test_case, folder="pelvarin"):
+    """A copy of the sources without build folders or history, at FOLDER
+    (a name, or a path of names, str or bytes) in a fresh temporary folder."""
+    scratch = tempfile.mkdtemp(prefix="pelvarin-setup-")
+    test_case.addCleanup(shutil.rmtree, scratch, True)
+    copy = os.path.join(scratch, os.fsdecode(folder))
     def build_folders_and_history(folder, names):
         if folder != SOURCE_DIR:
             return [name for name in names if name == "__pycache__"]
@@ -421,6 +424,92 @@ def open_to_every_user(path):
 def read_whole(file):
     file.seek(0)
     return file.read()
+
+
+# Folder names the file system allows and a shell, sed, CMake or a decoder
+# may take for something else; bytes, as some are no UTF-8.
+FolderName = namedtuple("FolderName", "name folder")
+FOLDER_NAMES = (
+    FolderName("an ampersand", b"R&D"),
+    FolderName("a dollar", b"a$HOME"),
+    FolderName("a percent sign", b"100%"),
+    FolderName("bytes that are not UTF-8", b"caf\xe9"),
+    FolderName("a hash", b"#1"),
+    FolderName("double quotes", b'say "hi"'),
+    FolderName("a semicolon", b"a;b"),
+    FolderName("a newline", b"two\nlines"),
+    FolderName("a closing newline", b"ends\n"),
+    FolderName("spaces", b"my clone"),
+    FolderName("a backslash", b"back\\slash"),
+    FolderName("a leading dash", b"-x"),
+)
+# How a script may be reached from another folder: the link's target, made
+# from the script's path and the folder the link lies in.
+LinkKind = namedtuple("LinkKind", "name target")
+LINK_KINDS = (
+    LinkKind("an absolute link", lambda script, here: script),
+    LinkKind("a relative link", lambda script, here: os.path.relpath(script, here)),
+    LinkKind("a link to a link", lambda script, here: chained_link(script, here)),
+    LinkKind("a link to the scripts folder",
+             lambda script, here: os.path.join(linked_folder(script, here),
+                                               os.path.basename(script))),
+)
+
+
+def chained_link(script, here):
+    first = os.path.join(here, "first-" + os.path.basename(script))
+    os.symlink(script, first)
+    return first
+
+
+def linked_folder(script, here):
+    folder = os.path.join(here, "scripts-folder")
+    if not os.path.lexists(folder):
+        os.symlink(os.path.dirname(script), folder)
+    return folder
+
+
+def scripts_of(clone):
+    """Every script of the clone's scripts/ but the library they source."""
+    folder = os.path.join(clone, "scripts")
+    return sorted(os.path.join(folder, name) for name in os.listdir(folder) if name != "lib.sh")
+
+
+class TestScriptsAnywhere(unittest.TestCase):
+    def answer_help(self, command):
+        result = subprocess.run(command, stdin=subprocess.DEVNULL, capture_output=True,
+                                timeout=120, env=environment({"DISPLAY": None}))
+        # The usage's first two words, and anything else the script said.
+        return (result.returncode, result.stdout.decode(errors="replace").split()[:2],
+                result.stderr.decode(errors="replace"))
+
+    def test_every_script_answers_help_through_a_link_without_doing_anything(self):
+        clone = copy_sources(self)
+        links = tempfile.mkdtemp(prefix="pelvarin-links-")
+        self.addCleanup(shutil.rmtree, links, True)
+        for kind in LINK_KINDS:
+            here = os.path.join(links, kind.name.replace(" ", "-"))
+            os.mkdir(here)
+            for script in scripts_of(clone):
+                name = os.path.basename(script)
+                with self.subTest(kind.name, script=name):
+                    link = os.path.join(here, "pelvarin-" + name)
+                    os.symlink(kind.target(script, here), link)
+                    self.assertEqual(self.answer_help([link, "--help"]),
+                                     (0, ["usage:", "scripts/" + name], ""))
+        # --help did nothing but answer: no build folder, no page, no picture.
+        self.assertEqual(sorted(name for name in os.listdir(clone) if name.startswith("build")), [])
+        self.assertEqual(subprocess.run(["diff", "-r", "-x", "__pycache__", SOURCE_DIR + "/docs",
+                                         clone + "/docs"], capture_output=True).returncode, 0)
+
+    def test_every_script_answers_help_in_a_folder_of_any_name(self):
+        for case in FOLDER_NAMES:
+            with self.subTest(case.name):
+                clone = copy_sources(self, os.path.join(case.folder, b"pelvarin"))
+                for script in scripts_of(clone):
+                    with self.subTest(case.name, script=os.path.basename(script)):
+                        self.assertEqual(self.answer_help([script, "-h"]),
+                                         (0, ["usage:", "scripts/" + os.path.basename(script)], ""))
 
 
 class TestConfigure(unittest.TestCase):
