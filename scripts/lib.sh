@@ -102,6 +102,30 @@ option_value() {
     esac
 }
 
+# Stops the script in one line when the clone's folder has a name PRESET
+# cannot be built in: CMake takes a #, a double quote, a semicolon, a
+# backslash or a newline in a path for its own syntax, and emscripten's
+# tools a dollar or percent sign too, and bytes that are not UTF-8.
+refuse_unbuildable_folder() {
+    local preset=$1 taken=$'#";\\\n' tool=CMake character shown='# " ; \'
+    if [ "$preset" = web ]; then
+        taken+='$%'
+        shown+=' $ %'
+        if ! iconv -f UTF-8 -t UTF-8 <<<"$root" >/dev/null 2>&1; then
+            say "the clone's folder ${root@Q} cannot be built for the web: emscripten takes only UTF-8 names; clone it into a folder whose path is UTF-8"
+            exit 1
+        fi
+    fi
+    while [ -n "$taken" ]; do
+        character=${taken:0:1}
+        taken=${taken:1}
+        [[ $root == *"$character"* ]] || continue
+        case $character in '$' | '%') tool=emscripten ;; esac
+        say "the clone's folder ${root@Q} cannot be built in: $tool takes the ${character@Q} in its path for syntax; clone it into a folder whose path has none of $shown or a newline"
+        exit 1
+    done
+}
+
 # Installs what building PRESET needs and is missing (scripts/install-deps),
 # then configures PRESET, with the cmake options that follow TARGET, and
 # builds TARGET of it, or all of it when TARGET is empty; a line for each
@@ -109,6 +133,7 @@ option_value() {
 install_and_build() {
     local preset=$1 target=$2 packages=() what="the $1 preset"
     shift 2
+    refuse_unbuildable_folder "$preset"
     case "$preset" in
         minimal) packages=(program) ;;
         windows | arm64 | web) packages=("$preset") ;;

@@ -428,20 +428,22 @@ def read_whole(file):
 
 # Folder names the file system allows and a shell, sed, CMake or a decoder
 # may take for something else; bytes, as some are no UTF-8.
-FolderName = namedtuple("FolderName", "name folder")
+# Whether CMake can build in it, and emscripten.
+FolderName = namedtuple("FolderName", "name folder cmake emscripten")
 FOLDER_NAMES = (
-    FolderName("an ampersand", b"R&D"),
-    FolderName("a dollar", b"a$HOME"),
-    FolderName("a percent sign", b"100%"),
-    FolderName("bytes that are not UTF-8", b"caf\xe9"),
-    FolderName("a hash", b"#1"),
-    FolderName("double quotes", b'say "hi"'),
-    FolderName("a semicolon", b"a;b"),
-    FolderName("a newline", b"two\nlines"),
-    FolderName("a closing newline", b"ends\n"),
-    FolderName("spaces", b"my clone"),
-    FolderName("a backslash", b"back\\slash"),
-    FolderName("a leading dash", b"-x"),
+    FolderName("an ampersand", b"R&D", True, True),
+    FolderName("a dollar", b"a$HOME", True, False),
+    FolderName("a percent sign", b"100%", True, False),
+    FolderName("bytes that are not UTF-8", b"caf\xe9", True, False),
+    FolderName("a hash", b"#1", False, False),
+    FolderName("double quotes", b'say "hi"', False, False),
+    FolderName("a semicolon", b"a;b", False, False),
+    FolderName("a newline", b"two\nlines", False, False),
+    FolderName("a closing newline", b"ends\n", False, False),
+    FolderName("spaces", b"my clone", True, True),
+    FolderName("a backslash", b"back\\slash", False, False),
+    FolderName("a leading dash", b"-x", True, True),
+    FolderName("quotes and brackets", b"[it's]*?", True, True),
 )
 # How a script may be reached from another folder: the link's target, made
 # from the script's path and the folder the link lies in.
@@ -510,6 +512,36 @@ class TestScriptsAnywhere(unittest.TestCase):
                     with self.subTest(case.name, script=os.path.basename(script)):
                         self.assertEqual(self.answer_help([script, "-h"]),
                                          (0, ["usage:", "scripts/" + os.path.basename(script)], ""))
+
+    def test_a_folder_no_build_can_lie_in_is_named_in_one_line_before_anything_is_installed(self):
+        for case in FOLDER_NAMES:
+            clone = copy_sources(self, os.path.join(case.folder, b"pelvarin"))
+            with open(os.path.join(clone, "scripts", "install-deps"), "w") as stub:
+                stub.write("#!/bin/sh\necho 'install-deps: started' >&2\nexit 1\n")
+            for script, builds in ((["build", "minimal"], case.cmake),
+                                   (["test"], case.cmake),
+                                   (["package-web"], case.emscripten),
+                                   (["test", "--platform", "web"], case.emscripten)):
+                with self.subTest(case.name, script=script):
+                    result = subprocess.run([os.path.join(clone, "scripts", script[0]), *script[1:]],
+                                            stdin=subprocess.DEVNULL, capture_output=True,
+                                            timeout=120)
+                    said = result.stderr.decode(errors="replace").splitlines()
+                    self.assertEqual(result.returncode, 1)
+                    if builds:
+                        self.assertEqual(said[-1:], ["install-deps: started"])
+                    else:
+                        self.assertEqual(len(said), 1, said)
+                        self.assertRegex(said[0], r"^[-\w]+: the clone's folder .* cannot be built")
+                        self.assertIn("clone it into a folder whose path", said[0])
+
+    def test_builds_in_a_folder_whose_name_holds_what_cmake_takes(self):
+        allowed = b" ".join(case.folder for case in FOLDER_NAMES if case.cmake)
+        clone = copy_sources(self, os.path.join(allowed, b"pelvarin"))
+        result = subprocess.run([os.path.join(clone, "scripts", "build"), "minimal"],
+                                stdin=subprocess.DEVNULL, capture_output=True, timeout=900)
+        self.assertEqual(result.returncode, 0, result.stderr.decode(errors="replace"))
+        self.assertTrue(os.access(os.path.join(clone, "build-minimal", "pelvarin"), os.X_OK))
 
 
 class TestConfigure(unittest.TestCase):
