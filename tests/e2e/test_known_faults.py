@@ -5,6 +5,7 @@ neither a GL test nor a program the harness starts."""
 import contextlib
 import io
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -52,6 +53,7 @@ class Table(unittest.TestCase):
 class Marking(unittest.TestCase):
     def setUp(self):
         folder = tempfile.mkdtemp(prefix="pelvarin-faults-")
+        self.addCleanup(shutil.rmtree, folder, True)
         for name, text in FIXTURE_MODULES.items():
             with open(os.path.join(folder, name + ".py"), "w") as file:
                 file.write(text)

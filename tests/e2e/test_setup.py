@@ -194,6 +194,100 @@ class TestReport(unittest.TestCase):
         self.assertEqual(report.stdout.readline(), b"first line of a failure\n")
 
 
+# A scratch project's one test, the arguments scripts/test is given, and
+# its status and what its standard error ends with.
+TestRunCase = namedtuple("TestRunCase", "name test arguments status said")
+
+
+def stubbed_test_command(test_case, test):
+    """A copy of the sources whose scripts/test installs nothing and builds
+    one test of the shell command TEST in place of the suite; its path and
+    a fresh temporary folder of its own to run it with."""
+    copy = copy_sources(test_case)
+    with open(os.path.join(copy, "scripts", "install-deps"), "w") as stub:
+        stub.write("#!/bin/sh\n")
+    with open(os.path.join(copy, "scripts", "build"), "w") as stub:
+        stub.write('#!/bin/sh\nmkdir -p "$(dirname "$0")/../build"\n'
+                   'cat >"$(dirname "$0")/../build/CTestTestfile.cmake" <<"EOF"\n'
+                   'add_test(the_test sh -c "%s")\nEOF\n' % test.replace('"', '\\"'))
+    temporary = tempfile.mkdtemp(prefix="pelvarin-tmp-")
+    test_case.addCleanup(shutil.rmtree, temporary, True)
+    return os.path.join(copy, "scripts", "test"), environment({"TMPDIR": temporary})
+
+
+class TestTestCommand(unittest.TestCase):
+    def test_a_run_fails_on_no_test_and_on_what_its_tests_leave_behind(self):
+        cases = (
+            TestRunCase("a passing test that cleans up", 'f=$(mktemp) && rm "$f"', [], 0,
+                        r"every test's output: .*\n$"),
+            TestRunCase("a filter that matches no test", "true", ["-R", "^nothing$"], 8,
+                        r"every test's output: .*\n$"),
+            TestRunCase("a test that leaves a file behind", 'mktemp -p "" left.XXX', [], 1,
+                        r"test: the tests left in the temporary folder: left\.\w{3} \n$"),
+        )
+        for case in cases:
+            with self.subTest(case.name):
+                script, env = stubbed_test_command(self, case.test)
+                result = subprocess.run([script, *case.arguments], env=env, capture_output=True,
+                                        text=True, stdin=subprocess.DEVNULL, timeout=120)
+                self.assertEqual(result.returncode, case.status, result.stdout + result.stderr)
+                self.assertRegex(result.stderr, case.said)
+                if case.arguments:
+                    self.assertIn("No tests were found", result.stdout + result.stderr)
+                self.assertEqual(os.listdir(env["TMPDIR"]), [])
+
+    def test_an_interrupted_run_leaves_nothing_in_the_temporary_folder(self):
+        said = os.path.join(tempfile.mkdtemp(prefix="pelvarin-gate-"), "said")
+        self.addCleanup(shutil.rmtree, os.path.dirname(said), True)
+        os.mkfifo(said)
+        script, env = stubbed_test_command(
+            self, "mktemp -d >/dev/null && echo made >%s && exec sleep 60" % said)
+        with subprocess.Popen([script], env=env, stdin=subprocess.DEVNULL,
+                              stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                              start_new_session=True) as run:
+            self.addCleanup(end_group, run.pid)
+            with open(said) as reader:
+                self.assertEqual(reader.readline(), "made\n")
+            self.assertNotEqual(os.listdir(env["TMPDIR"]), [])
+            # As a terminal's Ctrl-C does: the whole run's group.
+            os.killpg(run.pid, signal.SIGINT)
+            run.stdout.read()
+            self.assertNotEqual(run.wait(timeout=60), 0)
+        self.assertEqual(os.listdir(env["TMPDIR"]), [])
+
+    def test_a_second_run_in_one_clone_waits_for_the_first_saying_so(self):
+        gate = os.path.join(tempfile.mkdtemp(prefix="pelvarin-gate-"), "gate")
+        self.addCleanup(shutil.rmtree, os.path.dirname(gate), True)
+        os.mkfifo(gate)
+        # Each run's test waits for a line through the gate.
+        script, env = stubbed_test_command(self, "echo started >&2; read line <%s" % gate)
+        runs = []
+        for _ in range(2):
+            run = subprocess.Popen([script], env=env, stdin=subprocess.DEVNULL,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                                   start_new_session=True)
+            self.addCleanup(end_group, run.pid)
+            self.addCleanup(run.stderr.close)
+            runs.append(run)
+            if len(runs) == 1:
+                # The first holds the clone once its test runs.
+                self.assertEqual(run.stderr.readline(), b"test: running the tests of the default preset\n")
+        self.assertEqual(runs[1].stderr.readline(),
+                         b"test: waiting for the other scripts/test in this clone to finish\n")
+        for run in runs:
+            with open(gate, "w") as writer:
+                writer.write("go\n")
+            self.assertEqual(run.wait(timeout=60), 0)
+            self.assertIn(b"every test's output", run.stderr.read())
+
+
+def end_group(pid):
+    try:
+        os.killpg(pid, signal.SIGKILL)
+    except ProcessLookupError:
+        pass
+
+
 class TestRun(ProgramTestCase):
     def test_installs_and_builds_the_program_alone_and_starts_it(self):
         copy = copy_sources(self)
