@@ -118,9 +118,13 @@ def without_displays():
     return environment({"DISPLAY": None, "WAYLAND_DISPLAY": None})
 
 
-# A failing start off a terminal, or on one: which notify-send the desktop
-# has, and what notify-send and logger are each handed, "line" or None.
-Notice = namedtuple("Notice", "name notify_send on_terminal handed")
+# A failing start off a terminal, or on one: which notify-send and logger
+# the desktop has, and what notify-send and logger are each handed, "line"
+# or None.
+Notice = namedtuple("Notice", "name notify_send logger on_terminal handed")
+# What a stand-in does once it has written down what it was handed. One that
+# hangs ignores the end timeout asks it to take, as a stuck helper may.
+STAND_INS = {"shows": "exit 0", "fails": "exit 1", "hangs": "trap '' TERM; exec sleep 60"}
 # An option the launcher answers itself: its output whole, or the parts it holds.
 Answer = namedtuple("Answer", "name arguments whole parts")
 # A signal to the launcher or the program, and the launcher's status after it.
@@ -131,23 +135,24 @@ class Desktop:
     """A PATH that holds the tools the launcher runs and, in place of
     notify-send and logger, stand-ins that write down what the launcher
     hands them: a notify-send that shows it, one that fails as it does
-    without a notification service, or none at all."""
+    without a notification service, one that hangs, or none at all; a logger
+    that logs it or hangs."""
 
     LAUNCHER_TOOLS = ("cat", "env", "readlink", "setpriv", "sh", "timeout")
 
-    def __init__(self, test_case, notify_send="shows"):
+    def __init__(self, test_case, notify_send="shows", logger="shows"):
         self.bin = scratch(test_case, "pelvarin-path-")
         self.handed_to = scratch(test_case, "pelvarin-handed-")
         for tool in self.LAUNCHER_TOOLS:
             os.symlink(shutil.which(tool), os.path.join(self.bin, tool))
-        stand_ins = {"logger": 0}
+        stand_ins = {"logger": logger}
         if notify_send is not None:
-            stand_ins["notify-send"] = {"shows": 0, "fails": 1}[notify_send]
-        for tool, status in stand_ins.items():
+            stand_ins["notify-send"] = notify_send
+        for tool, does in stand_ins.items():
             path = os.path.join(self.bin, tool)
             with open(path, "w") as writer:
-                writer.write("#!/bin/sh\nprintf '%%s\\n' \"$@\" >'%s'\nexit %d\n"
-                             % (os.path.join(self.handed_to, tool), status))
+                writer.write("#!/bin/sh\nprintf '%%s\\n' \"$@\" >'%s'\n%s\n"
+                             % (os.path.join(self.handed_to, tool), STAND_INS[does]))
             os.chmod(path, 0o755)
 
     def env(self, **variables):
@@ -245,18 +250,25 @@ class InstalledProgramChecks:
     def test_a_failing_start_off_a_terminal_is_shown_on_the_desktop_or_logged(self):
         # What each stand-in is handed: the line itself, or None when never run.
         cases = (
-            Notice("notify-send shows it", notify_send="shows", on_terminal=False,
-                   handed=("line", None)),
-            Notice("notify-send fails, logger takes it", notify_send="fails", on_terminal=False,
-                   handed=("line", "line")),
-            Notice("no notify-send, logger takes it", notify_send=None, on_terminal=False,
-                   handed=(None, "line")),
-            Notice("on a terminal the line alone", notify_send="shows", on_terminal=True,
-                   handed=(None, None)),
+            Notice("notify-send shows it", notify_send="shows", logger="shows",
+                   on_terminal=False, handed=("line", None)),
+            Notice("notify-send fails, logger takes it", notify_send="fails", logger="shows",
+                   on_terminal=False, handed=("line", "line")),
+            Notice("no notify-send, logger takes it", notify_send=None, logger="shows",
+                   on_terminal=False, handed=(None, "line")),
+            Notice("on a terminal the line alone", notify_send="shows", logger="shows",
+                   on_terminal=True, handed=(None, None)),
+            # Each ends within its bound, well inside the run's 30 s.
+            Notice("notify-send hangs, logger takes it", notify_send="hangs", logger="shows",
+                   on_terminal=False, handed=("line", "line")),
+            Notice("no notify-send, logger hangs", notify_send=None, logger="hangs",
+                   on_terminal=False, handed=(None, "line")),
+            Notice("both hang", notify_send="hangs", logger="hangs",
+                   on_terminal=False, handed=("line", "line")),
         )
-        for name, notify_send, on_terminal, handed in cases:
+        for name, notify_send, logger, on_terminal, handed in cases:
             with self.subTest(name):
-                desktop = Desktop(self, notify_send)
+                desktop = Desktop(self, notify_send, logger)
                 if on_terminal:
                     status, shown = run_on_terminal([self.launcher()], cwd=self.elsewhere,
                                                     env=desktop.env())
@@ -298,6 +310,13 @@ class InstalledProgramChecks:
                     self.assertEqual(result.stdout, whole)
                 for part in parts:
                     self.assertIn(part, result.stdout)
+                # Where the answer cannot be written, the status says so.
+                with open("/dev/full", "w") as full:
+                    result = subprocess.run([self.launcher(), *arguments], cwd=self.elsewhere,
+                                            env=without_displays(), stdout=full,
+                                            stderr=subprocess.PIPE, text=True, timeout=30)
+                self.assertNotEqual(result.returncode, 0)
+                self.assertNotEqual(result.stderr, "")
 
     def test_other_arguments_are_ignored_and_the_program_starts(self):
         program = self.start_launcher("--fullscreen", "-x", "help")
