@@ -521,8 +521,8 @@ def read_whole(file):
 
 
 # Folder names the file system allows and a shell, sed, CMake or a decoder
-# may take for something else; bytes, as some are no UTF-8.
-# Whether CMake can build in it, and emscripten.
+# may take for something else (bytes, as some are no UTF-8), and whether
+# CMake can build in each, and emscripten.
 FolderName = namedtuple("FolderName", "name folder cmake emscripten")
 FOLDER_NAMES = (
     FolderName("an ampersand", b"R&D", True, True),
