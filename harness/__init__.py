@@ -40,6 +40,9 @@ JPEG files written byte by byte, for fixtures and seeds: harness.jpeg_writer.
 One frame captured by RenderDoc: harness.frame_capture (capture_frame).
 The known faults of drivers, marked when python3 -m harness runs a module:
 harness.known_faults. The package tests' commands: harness.packages.
+For scripts: answer_help(__doc__) answers -h and --help with the usage
+lines of the docstring (script_usage); open_to_every_user(path) tells
+whether another user could reach a path, for a test that runs as nobody.
 Everything read from the environment is in harness.environment."""
 
 from .cases import ProgramTestCase, need, need_tools  # noqa: F401
@@ -50,6 +53,6 @@ from .environment import (BINARY, BINARY_CHOSEN, BUILD_DIR, DEBIAN_ARCHITECTURE,
 from .driver import mesa_version, version_line  # noqa: F401
 from .pictures import BACKGROUND  # noqa: F401
 from .preloads import clock_offset, frozen_clock, null_proc_address  # noqa: F401
-from .processes import (answer_help, exit_on_signals, gone_reader, script_usage,  # noqa: F401
-                        start, stop_process)
+from .processes import (answer_help, exit_on_signals, gone_reader,  # noqa: F401
+                        open_to_every_user, script_usage, start, stop_process)
 from .program import DATA_FILES, Ended, Program  # noqa: F401

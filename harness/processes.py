@@ -89,3 +89,11 @@ def answer_help(docstring):
     if sys.argv[1:2] in (["-h"], ["--help"]):
         sys.stdout.write(script_usage(docstring))
         sys.exit(0)
+
+
+def open_to_every_user(path):
+    """Whether every folder from the root down to PATH lets any user through."""
+    folders = [path]
+    while os.path.dirname(folders[-1]) != folders[-1]:
+        folders.append(os.path.dirname(folders[-1]))
+    return all(os.stat(folder).st_mode & 0o001 for folder in folders)

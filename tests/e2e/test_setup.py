@@ -22,7 +22,8 @@ import time
 import unittest
 from collections import namedtuple
 
-from harness import DPKG_ADMINDIR, SOURCE_DIR, ProgramTestCase, environment, need_tools
+from harness import (DPKG_ADMINDIR, SOURCE_DIR, ProgramTestCase, environment, need_tools,
+                     open_to_every_user)
 
 # A scratch project's tests, the commands they run and their labels, and
 # what the test command's report of them shows on standard output and what
@@ -495,7 +496,7 @@ class TestInstallDeps(unittest.TestCase):
         tools = packages.path("tools")
         os.mkdir(tools)
         os.chmod(tools, 0o755)
-        for tool in ("bash", "dirname", "id", "dpkg-query", "sed", "cat", "mktemp", "rm"):
+        for tool in ("bash", "dirname", "readlink", "id", "dpkg-query", "sed", "cat", "mktemp", "rm"):
             os.symlink(shutil.which(tool), os.path.join(tools, tool))
         result = subprocess.run([shutil.which("setpriv"), "--reuid=nobody", "--regid=nogroup", "--clear-groups",
                                  os.path.join(scripts, "install-deps")], env=packages.env(PATH=tools),
@@ -505,14 +506,6 @@ class TestInstallDeps(unittest.TestCase):
         self.assertEqual(result.stderr.count("\n"), 1, result.stderr)
         for part in ("install-deps: ", "root", "su -", "sudo"):
             self.assertIn(part, result.stderr)
-
-
-def open_to_every_user(path):
-    """Whether every folder from the root down to PATH lets any user through."""
-    folders = [path]
-    while os.path.dirname(folders[-1]) != folders[-1]:
-        folders.append(os.path.dirname(folders[-1]))
-    return all(os.stat(folder).st_mode & 0o001 for folder in folders)
 
 
 def read_whole(file):

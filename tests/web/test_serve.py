@@ -15,7 +15,10 @@ import sys
 import tempfile
 import unittest
 
-from page import PAGE_DIR, SERVER
+from page import PAGE_DIR, SERVER, SOURCE_DIR
+
+sys.path.insert(0, SOURCE_DIR)
+import harness  # noqa: E402
 
 # A request's Accept-Encoding header (None: no header) and whether it takes gzip.
 Encoding = collections.namedtuple("Encoding", "name header gzipped")
@@ -50,6 +53,15 @@ def readable_folder(test_case):
     folder = tempfile.mkdtemp(prefix="pelvarin-serve-")
     test_case.addCleanup(shutil.rmtree, folder, True)
     os.chmod(folder, 0o755)
+    return folder
+
+
+def unprivileged_folder(test_case):
+    """A readable folder, where the test runs as another user where it must."""
+    folder = readable_folder(test_case)
+    if os.geteuid() == 0 and not harness.open_to_every_user(folder):
+        test_case.skipTest("user nobody cannot enter the temporary folder %s, where serve.py "
+                           "is copied for it" % os.path.dirname(folder))
     return folder
 
 
@@ -194,7 +206,7 @@ class Serve(unittest.TestCase):
             first_free = int(file.read())
         if first_free == 0:
             self.skipTest("every user may listen on every port of this machine")
-        folder = readable_folder(self)
+        folder = unprivileged_folder(self)
         with open(os.path.join(folder, "index.html"), "w") as file:
             file.write("<!doctype html>")
         server = os.path.join(folder, "serve.py")
@@ -208,7 +220,7 @@ class Serve(unittest.TestCase):
                                  "below 1024 commonly need root): give one from 1024 on\n" % port))
 
     def test_what_is_no_page_folder_is_refused_in_a_line_before_serving(self):
-        folder = readable_folder(self)
+        folder = unprivileged_folder(self)
         a_file = os.path.join(folder, "a file")
         open(a_file, "w").close()
         no_page = os.path.join(folder, "no page")
