@@ -16,8 +16,8 @@ from .program import FRAME_TIMEOUT, Program
 # The keys that change what a frame shows: S and R are pressed; P is held
 # while the frame is captured, as it shows outlines only while held.
 CAPTURE_KEYS = ("s", "r", "p")
-# renderdoccmd's own folder, which it makes whatever it is told; it leaves
-# the folder empty once it has ended well.
+# RenderDoc's own folder, which each of its processes makes whatever it is
+# told, and leaves empty when its log is elsewhere.
 RENDERDOC_FOLDER = "/tmp/RenderDoc"
 
 
@@ -26,16 +26,16 @@ class CaptureFailed(Exception):
 
 
 @contextlib.contextmanager
-def renderdoc_folder_left_as_found():
+def renderdoc_folder_removed():
     """RenderDoc's own folder in the temporary folder, gone again afterwards
-    unless it was there before or holds something."""
-    was_there = os.path.exists(RENDERDOC_FOLDER)
+    unless it holds something. Removed even where it was there before: with
+    two runs at once, the one that ends last may have found it made by the
+    other."""
     try:
         yield
     finally:
-        if not was_there:
-            with contextlib.suppress(OSError):
-                os.rmdir(RENDERDOC_FOLDER)
+        with contextlib.suppress(OSError):
+            os.rmdir(RENDERDOC_FOLDER)
 
 
 def capture_frame(display, cwd, keys, output, env=None):
@@ -51,7 +51,7 @@ def capture_frame(display, cwd, keys, output, env=None):
         log = os.path.join(staging, "renderdoc.log")
         command = ["renderdoccmd", "capture", "--wait-for-exit", "--working-dir", cwd,
                    "--capture-file", os.path.join(staging, "pelvarin"), BINARY]
-        with renderdoc_folder_left_as_found():
+        with renderdoc_folder_removed():
             # The program's calls are GL's: where GL runs on Vulkan (zink),
             # RenderDoc's Vulkan layer would capture the driver's calls instead.
             program = Program(display, cwd, command=command,

@@ -12,7 +12,7 @@ import subprocess
 import unittest
 
 from harness import BINARY, SOURCE_DIR, ProgramTestCase, frozen_clock, need, need_tools
-from harness.frame_capture import capture_frame, renderdoc_folder_left_as_found
+from harness.frame_capture import capture_frame, renderdoc_folder_removed
 from harness.pictures import Screenshot
 from scene_facts import VIEW, model_mismatch, perspective
 
@@ -38,7 +38,7 @@ CASES = [
 def renderdoc_module():
     if not os.path.exists(REPLAY_PYTHON):
         return False
-    with renderdoc_folder_left_as_found():
+    with renderdoc_folder_removed():
         return subprocess.run([REPLAY_PYTHON, "-c", "import renderdoc"], capture_output=True,
                               timeout=60).returncode == 0
 
@@ -73,7 +73,7 @@ class CapturedFrame(RenderDocTestCase):
 
     def replay(self, capture):
         replayed = os.path.join(self.workdir, "replayed.png")
-        with renderdoc_folder_left_as_found():
+        with renderdoc_folder_removed():
             # The replay draws the frame again, at the reference pictures' vector width.
             run = subprocess.run([REPLAY_PYTHON, REPLAY, capture, replayed],
                                  env=self.display.env(HOME=self.home, LP_NATIVE_VECTOR_WIDTH="128"),
