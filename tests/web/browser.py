@@ -41,6 +41,9 @@ sys.path.insert(0, ROOT)
 import harness  # noqa: E402
 
 WIDTH, HEIGHT = 800, 600
+# Each browser's viewport: room for the page around the canvas, within the
+# 1280 x 1024 screen of the harness's Xvfb.
+VIEWPORT = {"width": 1000, "height": 1000}
 TIMEOUT = 60.0
 ENGINES = ("chromium", "firefox", "webkit")
 ENGINE = os.environ.get("PELVARIN_BROWSER") or "chromium"

@@ -10,14 +10,14 @@ import shutil
 import subprocess
 import tempfile
 
-from browser import HEIGHT, WIDTH, BrowserError, Folder, gone, harness, live
+from browser import HEIGHT, VIEWPORT, WIDTH, BrowserError, Folder, gone, harness, live
 from protocol import Protocol, ProtocolError
 
 CHROMIUM = shutil.which("chromium") or "chromium"
 # Software WebGL 2 (SwiftShader), and nothing that would reach the network.
 FLAGS = ("--headless=new", "--enable-unsafe-swiftshader", "--disable-background-networking",
          "--disable-component-update", "--disable-sync", "--no-first-run", "--disable-quic",
-         "--window-size=1000,1200", "--remote-debugging-pipe")
+         "--window-size=%(width)d,%(height)d" % VIEWPORT, "--remote-debugging-pipe")
 UNPACED = ("--disable-gpu-vsync", "--disable-frame-rate-limit")
 # What the program prints first: emscripten's OpenGL ES version text around
 # the browser's own WebGL version.

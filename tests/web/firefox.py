@@ -15,8 +15,8 @@ import tempfile
 import time
 
 import webdriver
-from browser import HEIGHT, TIMEOUT, WIDTH, BrowserError, Folder, end_process_group, gone, \
-    harness, live, private_environment
+from browser import HEIGHT, TIMEOUT, VIEWPORT, WIDTH, BrowserError, Folder, end_process_group, \
+    gone, harness, live, private_environment
 from protocol import Protocol, ProtocolError
 from websocket import WebSocket
 
@@ -61,6 +61,7 @@ class Firefox:
             self.start(webgl2, unpaced)
             self.send("session.new", capabilities={})
             self.context = self.send("browsingContext.getTree")["contexts"][0]["context"]
+            self.send("browsingContext.setViewport", context=self.context, viewport=VIEWPORT)
             self.send("session.subscribe", events=["log.entryAdded"])
             for script in scripts:
                 self.send("script.addPreloadScript", functionDeclaration="() => {%s}" % script)

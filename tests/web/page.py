@@ -230,7 +230,7 @@ class Page:
             self.key(action, key)
 
     def photograph(self):
-        """The canvas in the browser's own PNG encoding, once the program has drawn what was sent."""
+        """The canvas as the browser encodes it, once the program has drawn what was sent."""
         self.settle()
         return self.screenshot_png()
 

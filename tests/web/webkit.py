@@ -17,13 +17,11 @@ import urllib.error
 import urllib.request
 
 import webdriver
-from browser import HEIGHT, TIMEOUT, WIDTH, BrowserError, Folder, end_process_group, gone, \
-    harness, live, private_environment
+from browser import HEIGHT, TIMEOUT, VIEWPORT, WIDTH, BrowserError, Folder, end_process_group, \
+    gone, harness, live, private_environment
 
 DRIVER = shutil.which("WebKitWebDriver") or "WebKitWebDriver"
 VERSION = "OpenGL ES 3.0 (WebGL 2.0)"
-# Room for the page above and beside the canvas, on Xvfb's 1280 x 1024 screen.
-WINDOW = {"width": 1000, "height": 1000}
 HEAD = re.compile(rb"<head(\s[^>]*)?>", re.IGNORECASE)
 KEEP_PROBLEMS = """
 (() => {
@@ -99,7 +97,7 @@ class WebKit:
             args = ["--automation"] + ([] if webgl2 else ["--enable-webgl=false"])
             self.session = self.call("POST", "/session", {"capabilities": {"alwaysMatch": {
                 "webkitgtk:browserOptions": {"args": args}}}})["sessionId"]
-            self.call("POST", self.path("window/rect"), WINDOW)
+            self.call("POST", self.path("window/rect"), VIEWPORT)
             self.call("POST", self.path("url"), {"url": self.server.url})
         except BaseException:
             self.close()
