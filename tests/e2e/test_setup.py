@@ -607,6 +607,7 @@ class TestScriptsAnywhere(unittest.TestCase):
                 stub.write("#!/bin/sh\necho 'install-deps: started' >&2\nexit 1\n")
             for script, builds in ((["build", "minimal"], case.cmake),
                                    (["test"], case.cmake),
+                                   (["package-windows"], case.cmake),
                                    (["package-web"], case.emscripten),
                                    (["test", "--platform", "web"], case.emscripten)):
                 with self.subTest(case.name, script=script):
