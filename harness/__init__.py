@@ -38,6 +38,9 @@ Environments for the program: frozen_clock, clock_offset, null_proc_address.
 Bad-input tables: harness.bad_input (Case, check_cases, run_case).
 JPEG files written byte by byte, for fixtures and seeds: harness.jpeg_writer.
 One frame captured by RenderDoc: harness.frame_capture (capture_frame).
+The facts the build writes (data files, clear colour, keys): harness.facts.
+Pictures, of the window and of the page alike, and their comparison:
+harness.Picture (harness.pictures).
 The known faults of drivers, marked when python3 -m harness runs a module:
 harness.known_faults. The package tests' commands: harness.packages.
 For scripts: answer_help(__doc__) answers -h and --help with the usage
@@ -51,8 +54,16 @@ from .environment import (BINARY, BINARY_CHOSEN, BUILD_DIR, DEBIAN_ARCHITECTURE,
                           DPKG_ADMINDIR, EMULATOR, RASTERISER_THREADS, SOURCE_DIR, WAYLAND_GLFW,
                           WINDOWS_ZIP, environment, helper)
 from .driver import mesa_version, version_line  # noqa: F401
-from .pictures import BACKGROUND  # noqa: F401
+from . import facts
+from .pictures import Picture  # noqa: F401
 from .preloads import clock_offset, frozen_clock, null_proc_address  # noqa: F401
 from .processes import (answer_help, exit_on_signals, gone_reader,  # noqa: F401
                         open_to_every_user, script_usage, start, stop_process)
-from .program import DATA_FILES, Ended, Program  # noqa: F401
+from .program import Ended, Program  # noqa: F401
+
+
+def __getattr__(name):
+    """The build's facts (harness.facts) by their names, as harness.BACKGROUND."""
+    if name in facts.NAMES:
+        return getattr(facts, name)
+    raise AttributeError("module %r has no attribute %r" % (__name__, name))

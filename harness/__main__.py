@@ -3,15 +3,13 @@ cases that a known fault of the driver affects are expected to fail
 (known_faults.py). Ends with SKIPPED_STATUS when none of its tests failed
 and some were skipped, so that ctest reports the module skipped
 (SKIP_RETURN_CODE in tests/CMakeLists.txt) rather than passed, and its
-output says why. With --withheld-settings instead, prints the settings of
-the environment that a known fault of the driver cannot take, for
-scripts/with-driver."""
+output says why."""
 
 import sys
 import unittest
 
 from .driver import program_mesa_version
-from .known_faults import expected_failures, withheld_settings
+from .known_faults import expected_failures
 
 SKIPPED_STATUS = 77
 
@@ -39,9 +37,6 @@ def main(module):
 
 
 if __name__ == "__main__":
-    if sys.argv[1:] == ["--withheld-settings"]:
-        print(" ".join(withheld_settings(program_mesa_version)))
-    elif len(sys.argv) == 2:
-        sys.exit(main(sys.argv[1]))
-    else:
-        sys.exit("usage: python3 -m harness MODULE | --withheld-settings")
+    if len(sys.argv) != 2:
+        sys.exit("usage: python3 -m harness MODULE")
+    sys.exit(main(sys.argv[1]))

@@ -19,12 +19,10 @@ from typing import Optional
 from .displays import VirtualDisplay
 from .driver import version_line
 from .environment import ASAN_OPTIONS, BINARY
-from .pictures import Screenshot
+from .pictures import Picture
 from .processes import gone_reader
 from .program import Program, copy_data_files
 
-VERTEX, FRAGMENT = "Pelvarin_shader.vs", "Pelvarin_shader.fs"
-IMAGE1, IMAGE2 = "resources/image_icon1.jpg", "resources/image_icon2_w_transparency.png"
 
 
 @dataclass
@@ -52,7 +50,7 @@ class Outcome:
     stdout: str = ""
     while_drawing: str = ""
     peak_mib: Optional[float] = None
-    picture: Optional[Screenshot] = None
+    picture: Optional[Picture] = None
     failure: Optional[str] = None
 
 

@@ -14,13 +14,15 @@ BINARY = os.path.abspath(os.environ.get("PELVARIN_BINARY")
                          or os.path.join(SOURCE_DIR, "build", "pelvarin"))
 # The folder the binary was built in, which holds the tests' helpers too.
 BUILD_DIR = os.environ.get("PELVARIN_BUILD_DIR") or os.path.dirname(BINARY)
+# The facts the build writes for the tests (cmake/facts.cmake), by default the binary's build's.
+FACTS = os.environ.get("PELVARIN_FACTS") or os.path.join(BUILD_DIR, "facts", "pelvarin_facts.json")
+# Where a failing picture comparison leaves its pictures: beside ctest's log.
+TEST_LOG_DIR = os.environ.get("PELVARIN_TEST_LOG_DIR") or os.path.join(BUILD_DIR, "Testing",
+                                                                       "Temporary")
 # The command that runs a binary of a cross build, such as qemu-aarch64 -L SYSROOT.
 EMULATOR = shlex.split(os.environ.get("PELVARIN_EMULATOR", ""))
 # The Mesa driver the suite runs on (scripts/test --driver, scripts/with-driver).
 DRIVER = os.environ.get("PELVARIN_DRIVER") or "llvmpipe"
-# Settings a known fault of that driver cannot take, named by scripts/with-driver
-# from the table of known driver faults: no environment made here has them.
-WITHHELD_SETTINGS = frozenset(os.environ.get("PELVARIN_WITHHELD_SETTINGS", "").split())
 # The variables with which scripts/with-driver chooses it.
 DRIVER_VARIABLES = ("GALLIUM_DRIVER", "MESA_LOADER_DRIVER_OVERRIDE", "LIBGL_ALWAYS_SOFTWARE",
                     "VK_ICD_FILENAMES")
@@ -45,7 +47,6 @@ def helper(name):
 
 def environment(variables):
     """This process's environment with the given variables set, or taken out
-    where their value is None, and without the withheld settings."""
+    where their value is None."""
     env = {**os.environ, **variables}
-    return {name: value for name, value in env.items()
-            if value is not None and name not in WITHHELD_SETTINGS}
+    return {name: value for name, value in env.items() if value is not None}

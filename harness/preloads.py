@@ -21,9 +21,7 @@ def frozen_clock(seconds=0.0, step=0.0):
     picture; with a step, each read of the clock moves it on by that much."""
     return preload(helper("frozen_clock.so"),
                    PELVARIN_TEST_CLOCK=repr(float(seconds)),
-                   PELVARIN_TEST_CLOCK_STEP=repr(float(step)),
-                   # Pixel comparisons need the same rasterisation on every machine.
-                   LP_NATIVE_VECTOR_WIDTH="128")
+                   PELVARIN_TEST_CLOCK_STEP=repr(float(step)))
 
 
 def null_proc_address():

@@ -13,15 +13,10 @@ from collections import namedtuple
 
 from .displays import focused_window, run_tool
 from .environment import ASAN_OPTIONS, BINARY, EMULATOR, RASTERISER_THREADS, SOURCE_DIR, helper
-from .pictures import BACKGROUND, Screenshot
+from . import facts
+from .pictures import Picture
 from .processes import STARTUP_TIMEOUT, start
 
-DATA_FILES = (
-    "Pelvarin_shader.vs",
-    "Pelvarin_shader.fs",
-    "resources/image_icon1.jpg",
-    "resources/image_icon2_w_transparency.png",
-)
 FRAME_TIMEOUT = 20.0
 # The xdotool command for each way of pressing a key.
 KEY_ACTIONS = {"press": "key", "down": "keydown", "up": "keyup"}
@@ -130,7 +125,7 @@ class Program:
         width, height = self.geometry()
         raw = self.capture()
         assert len(raw) == 3 * width * height, "screenshot of unexpected size"
-        return Screenshot(width, height, raw)
+        return Picture(width, height, raw)
 
     def let_frames_pass(self, frames=3, timeout=FRAME_TIMEOUT):
         """Waits until the program has shown `frames` more frames: after a
@@ -156,7 +151,7 @@ class Program:
         self.let_frames_pass(frames, timeout)
         deadline = time.monotonic() + timeout
         shot = self.screenshot()
-        while bytes(BACKGROUND) not in shot.rgb:
+        while bytes(facts.BACKGROUND) not in shot.rgb:
             if time.monotonic() > deadline:
                 raise AssertionError("no frame reached the window")
             self.let_frames_pass(1, timeout)
@@ -171,7 +166,7 @@ class Program:
             deadline = time.monotonic() + timeout
             while True:
                 later = self.screenshot()
-                if later.difference(shot) > 0.001 and bytes(BACKGROUND) in later.rgb:
+                if later.difference(shot) > 0.001 and bytes(facts.BACKGROUND) in later.rgb:
                     break
                 if time.monotonic() > deadline:
                     raise AssertionError("the picture did not change")
@@ -255,7 +250,7 @@ def emulated(command, env):
 
 def copy_data_files(workdir):
     """Puts the four files the program reads into a working directory."""
-    for name in DATA_FILES:
+    for name in facts.DATA_FILES:
         source = os.path.join(SOURCE_DIR, name)
         if os.path.exists(source):
             os.makedirs(os.path.dirname(os.path.join(workdir, name)), exist_ok=True)

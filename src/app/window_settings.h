@@ -1,6 +1,7 @@
 //  window_settings.h
 //  The window the program opens and the colour it clears to, shared by the
-//  program and the tools that must open the very same window.
+//  program and the tools that must open the very same window. The build
+//  reads the clear colour from here for the tests (cmake/facts.cmake).
 #pragma once
 
 constexpr int windowWidth = 800;

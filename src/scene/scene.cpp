@@ -9,6 +9,8 @@
 #include <GLFW/glfw3.h>
 #include <glad/gl.h>
 
+#include "data_files.h"
+
 #include "app/interaction.h"
 #include "math/transform.h"
 #include "scene/camera.h"
@@ -21,9 +23,6 @@
 #include "shader/shader_program.h"
 
 namespace {
-
-constexpr const char* vertexShaderPath = "Pelvarin_shader.vs";
-constexpr const char* fragmentShaderPath = "Pelvarin_shader.fs";
 
 // Created once and kept to the end of the process; the program object and
 // the textures go with the context.

@@ -8,11 +8,12 @@
 
 #include <glad/gl.h>
 
+#include "data_files.h"
 #include "image/image_file.h"
 
 const TextureSource textureSources[2] = {
-    {"resources/image_icon1.jpg", GL_RGB, 3, "Failed to load texture 1"},
-    {"resources/image_icon2_w_transparency.png", GL_RGBA, 4, "Failed to load texture 2"},
+    {firstImagePath, GL_RGB, 3, "Failed to load texture 1"},
+    {secondImagePath, GL_RGBA, 4, "Failed to load texture 2"},
 };
 
 namespace {

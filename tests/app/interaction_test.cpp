@@ -1,12 +1,16 @@
 //  interaction_test.cpp
 //  onKey against a real GLFW window: which key events change which state,
-//  and which must change nothing.
+//  and which must change nothing; and the key table the documents are made
+//  from (src/app/keys.txt) names the keys onKey answers, as they act.
 #include <gtest/gtest.h>
 
 #include <GLFW/glfw3.h>
 
 #include "app/interaction.h"
+#include "key_table.h"
 #include "support/gl_context.h"
+
+#include <set>
 
 namespace {
 
@@ -145,4 +149,33 @@ TEST_F(OnKey, ScancodeAndModifiersAreIgnored) {
     State expected = cubes();
     expected.renderingType = 2;
     expectState(state(), expected, "with modifiers");
+}
+
+bool operator==(const State& a, const State& b) {
+    return a.renderingType == b.renderingType && a.wireframeHeld == b.wireframeHeld &&
+           a.cubeMode == b.cubeMode && a.shouldClose == b.shouldClose;
+}
+
+// A key the table lists changes the state as it is pressed; a held one is
+// undone by its release, a pressed one is not. Every other key does nothing.
+TEST_F(OnKey, AnswersTheKeysOfTheKeyTableAndNoOthers) {
+    std::set<int> listed;
+    for (const KeyRow& row : keyTable) {
+        SCOPED_TRACE(row.key);
+        listed.insert(row.code);
+        reset();
+        send({row.code, GLFW_PRESS});
+        const State pressed = state();
+        EXPECT_FALSE(pressed == State{}) << "pressing it changes nothing";
+        send({row.code, GLFW_RELEASE});
+        EXPECT_EQ(state() == State{}, row.held) << "its release";
+    }
+    for (int code = GLFW_KEY_SPACE; code <= GLFW_KEY_LAST; ++code) {
+        if (listed.count(code) == 0) {
+            reset();
+            send({code, GLFW_PRESS});
+            send({code, GLFW_RELEASE});
+            EXPECT_TRUE(state() == State{}) << "key code " << code << " is in no row";
+        }
+    }
 }

@@ -15,8 +15,9 @@ import zlib
 from collections import namedtuple
 
 from harness import SOURCE_DIR, VirtualDisplay, frozen_clock, helper, jpeg_writer
-from harness.bad_input import (FRAGMENT, IMAGE1, IMAGE2, VERTEX, Case, check_cases, file_bytes,
-                               run_side_by_side)
+from harness.bad_input import Case, check_cases, file_bytes, run_side_by_side
+from harness.facts import (FIRST_IMAGE as IMAGE1, FRAGMENT_SHADER as FRAGMENT,
+                           SECOND_IMAGE as IMAGE2, VERTEX_SHADER as VERTEX)
 
 FILE_LEAD = "ERROR::SHADER::FILE_NOT_SUCCESSFULLY_READ: "
 # A file that cannot be opened keeps the stream library's text.

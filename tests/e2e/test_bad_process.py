@@ -6,7 +6,8 @@ output is expected (None); the missing files make messages to write into it."""
 import unittest
 
 from harness import clock_offset
-from harness.bad_input import IMAGE1, VERTEX, Case, check_cases
+from harness.bad_input import Case, check_cases
+from harness.facts import FIRST_IMAGE as IMAGE1, VERTEX_SHADER as VERTEX
 
 
 def process_cases():

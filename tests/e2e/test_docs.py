@@ -9,7 +9,7 @@ import os
 import re
 import unittest
 
-from harness import SOURCE_DIR
+from harness import KEYS, SOURCE_DIR
 
 # The clone's own top-level folders, whose paths the pages name in code.
 NAMED_FOLDERS = ("scripts/", "tests/", "docs/", "src/", "bench/", "fuzz/", "tools/", "web/",
@@ -73,6 +73,15 @@ class TestDocuments(unittest.TestCase):
                 with self.subTest(document=document, path=path):
                     self.assertTrue(glob.glob(os.path.join(SOURCE_DIR, path)),
                                     "%s names %s, which is not in the clone" % (document, path))
+
+
+class Controls(unittest.TestCase):
+    def test_the_readme_lists_the_keys_of_the_key_table(self):
+        # The other documents are made from src/app/keys.txt; the README is read as it is.
+        section = read("README.md").split("\n## Controls\n", 1)[1].split("\n## ", 1)[0]
+        rows = [[cell.strip() for cell in line.strip("|").split("|")]
+                for line in section.splitlines() if line.startswith("|")]
+        self.assertEqual(rows[2:], [[key["label"], key["effect"]] for key in KEYS])
 
 
 if __name__ == "__main__":

@@ -13,15 +13,15 @@ import unittest
 
 from harness import BINARY, SOURCE_DIR, ProgramTestCase, frozen_clock, need, need_tools
 from harness.frame_capture import capture_frame, renderdoc_folder_removed
-from harness.pictures import Screenshot
+from harness.pictures import Picture
 from scene_facts import VIEW, model_mismatch, perspective
 
 REPLAY_PYTHON = "/usr/bin/python3"
 REPLAY = os.path.join(os.path.dirname(os.path.abspath(__file__)), "replay_capture.py")
 REFERENCES = os.path.join(SOURCE_DIR, "tests", "scene", "reference")
 INSPECT_FRAME = os.path.join(SOURCE_DIR, "scripts", "inspect-frame")
-# Share of channel values allowed to differ from the reference picture: a
-# pixel or two of rasterisation, as the frame-drawing test allows.
+# Share of pixels allowed to differ from the reference picture: a pixel or
+# two of rasterisation, as the frame-drawing test allows.
 SAME = 0.002
 # The frame the reference pictures show: the clock held at 0.
 HELD_CLOCK = 0.0
@@ -44,12 +44,8 @@ def renderdoc_module():
 
 
 def picture(path):
-    """A PNG file's pixels, as ImageMagick reads them."""
-    raw = subprocess.run(["convert", path, "-alpha", "off", "-depth", "8", "rgb:-"],
-                         check=True, capture_output=True, timeout=60).stdout
-    size = subprocess.run(["identify", "-format", "%w %h", path], check=True,
-                          capture_output=True, text=True, timeout=60).stdout.split()
-    return Screenshot(int(size[0]), int(size[1]), raw)
+    with open(path, "rb") as file:
+        return Picture.from_png(file.read())
 
 
 class RenderDocTestCase(ProgramTestCase):
@@ -74,9 +70,9 @@ class CapturedFrame(RenderDocTestCase):
     def replay(self, capture):
         replayed = os.path.join(self.workdir, "replayed.png")
         with renderdoc_folder_removed():
-            # The replay draws the frame again, at the reference pictures' vector width.
+            # The replay draws the frame again, on the driver as scripts/with-driver set it.
             run = subprocess.run([REPLAY_PYTHON, REPLAY, capture, replayed],
-                                 env=self.display.env(HOME=self.home, LP_NATIVE_VECTOR_WIDTH="128"),
+                                 env=self.display.env(HOME=self.home),
                                  capture_output=True, text=True, timeout=120)
         self.assertEqual(run.returncode, 0, run.stderr)
         return json.loads(run.stdout), replayed
@@ -114,9 +110,10 @@ class CapturedFrame(RenderDocTestCase):
                 facts, replayed = self.replay(self.capture(keys))
                 self.check_frame(facts, indices, rendering_type, fill)
                 if reference:
-                    difference = picture(replayed).difference(
-                        picture(os.path.join(REFERENCES, reference)))
-                    self.assertLess(difference, SAME)
+                    failure = picture(replayed).mismatch(
+                        picture(os.path.join(REFERENCES, reference)),
+                        "replayed-" + reference[:-4], levels=8, share=SAME)
+                    self.assertIsNone(failure, failure)
 
 
 class InspectFrame(RenderDocTestCase):

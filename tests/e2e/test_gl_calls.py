@@ -9,7 +9,7 @@ import subprocess
 import unittest
 from collections import namedtuple
 
-from harness import BINARY, ProgramTestCase, frozen_clock, version_line
+from harness import BINARY, CLEAR_COLOUR, ProgramTestCase, frozen_clock, version_line
 from gl_trace import expect, mismatch, read_calls
 from scene_facts import OBJECT_POSITIONS, VIEW, model_mismatch, perspective
 
@@ -120,7 +120,8 @@ START_UP = (
        expect("glUniform1i", location="<texture1Location>", v0="0"),
        uniform("texture2", "texture2Location"),
        expect("glUniform1i", location="<texture2Location>", v0="1"),
-       expect("glClearColor", red="0.2", green="0.3", blue="0.3", alpha="1")])
+       expect("glClearColor", **dict(zip(("red", "green", "blue", "alpha"),
+                                         ("%g" % level for level in CLEAR_COLOUR))))])
 FRAME = (
     [expect("glPolygonMode", face="GL_FRONT_AND_BACK", mode="<mode>"),
      # 0x4100, in the order apitrace names the bits.

@@ -19,18 +19,14 @@ import unittest
 from collections import namedtuple
 import xml.etree.ElementTree
 
-from harness import (BUILD_DIR, SOURCE_DIR, ProgramTestCase, environment, need,
-                     need_tools, version_line)
+from harness import (BUILD_DIR, DATA_FILES, KEYS, SOURCE_DIR, ProgramTestCase, environment,
+                     need, need_tools, version_line)
 from harness.packages import lintian_findings, run
 
 # Everything an installation holds, relative to its prefix: no test binaries.
 INSTALLED_FILES = {
     "bin/pelvarin",
     "libexec/pelvarin/pelvarin",
-    "share/pelvarin/Pelvarin_shader.vs",
-    "share/pelvarin/Pelvarin_shader.fs",
-    "share/pelvarin/resources/image_icon1.jpg",
-    "share/pelvarin/resources/image_icon2_w_transparency.png",
     "share/applications/pelvarin.desktop",
     "share/icons/hicolor/48x48/apps/pelvarin.png",
     "share/icons/hicolor/64x64/apps/pelvarin.png",
@@ -40,7 +36,7 @@ INSTALLED_FILES = {
     "share/doc/pelvarin/copyright",
     "share/doc/pelvarin/changelog.gz",
     "share/man/man1/pelvarin.1.gz",
-}
+} | {"share/pelvarin/" + name for name in DATA_FILES}
 TOOLS = ("cmake", "cpack", "dpkg-deb", "dpkg-shlibdeps", "desktop-file-validate", "Xvfb",
          "xdotool", "glxinfo", "convert", "file", "lintian", "appstreamcli", "groff")
 
@@ -287,8 +283,8 @@ class InstalledProgramChecks:
     def test_help_and_version_are_answered_without_a_display_or_the_program(self):
         # With no display a program that started would end with 255 and a line.
         prefix = os.path.realpath(self.prefix)
-        usage = ("usage: pelvarin", "Esc", "quit", "switch between squares and cubes",
-                 "next rendering type", "wireframe while held", "man pelvarin",
+        keys = tuple("\n  %s%s\n" % (key["label"].ljust(10), key["effect"]) for key in KEYS)
+        usage = ("usage: pelvarin", *keys, "man pelvarin",
                  os.path.join(prefix, "libexec/pelvarin/pelvarin"),
                  os.path.join(prefix, "share/pelvarin"))
         version = "pelvarin 1.0.0\n"
@@ -448,13 +444,10 @@ class InstalledProgramChecks:
         self.assertTrue(component.findtext("developer_name", "").strip())
         self.assertEqual([control.text for control in component.iterfind("supports/control")],
                          ["keyboard"])
-        described = [" ".join(item.itertext()).split()
-                     for item in component.iterfind("description/ul/li")]
-        for key in ("Esc", "S", "R", "P"):
-            with self.subTest(key):
-                self.assertTrue(any(key in words for words in described), described)
+        described = ["".join(item.itertext()) for item in component.iterfind("description/ul/li")]
+        self.assertEqual(described, ["%s: %s" % (key["label"], key["effect"]) for key in KEYS])
 
-    def test_manual_page_renders_without_warnings_and_names_every_message(self):
+    def test_manual_page_renders_without_warnings_and_names_every_key_and_message(self):
         with gzip.open(os.path.join(self.prefix, "share/man/man1/pelvarin.1.gz")) as reader:
             page = reader.read()
         # Wide lines, so that no message is broken or hyphenated across two.
@@ -462,6 +455,10 @@ class InstalledProgramChecks:
                                 input=page, capture_output=True, timeout=60)
         self.assertEqual((result.returncode, result.stderr.decode()), (0, ""))
         text = " ".join(result.stdout.decode().split())
+        for key in KEYS:
+            with self.subTest(key["label"]):
+                self.assertIn("%s %s%s." % (key["label"], key["effect"][0].upper(), key["effect"][1:]),
+                              text)
         for message in readme_messages():
             with self.subTest(message):
                 self.assertIn(" ".join(message.split()), text)
@@ -548,6 +545,10 @@ class DebianPackage(InstalledProgramChecks, ProgramTestCase):
         self.assertRegex(fields["Depends"],
                          r"(^|, )libglfw3 \(>= ([^)]+)\) \| libglfw3-wayland \(>= \2\)(,|$)")
         self.assertEqual(fields["Suggests"], "mesa-utils")
+        description = run("dpkg-deb", "--field", self.package, "Description").splitlines()
+        for key in KEYS:
+            with self.subTest(key["label"]):
+                self.assertIn("   %s%s" % (key["label"].ljust(10), key["effect"]), description)
 
     def test_apt_would_install_it_beside_either_build_of_glfw(self):
         # apt's own resolver, simulating: the system is left as it is.

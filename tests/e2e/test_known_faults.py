@@ -1,10 +1,14 @@
 """The table of known driver faults: each row names what is there, a marked
-test case is an expected failure strictly, and a withheld setting reaches
-neither a GL test nor a program the harness starts."""
+test case says so where it is written and is an expected failure strictly,
+on its driver and Mesa version alone, and the setting llvmpipe's pictures
+need reaches no other driver."""
 
+import ast
 import contextlib
+import glob
 import io
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -13,11 +17,12 @@ import unittest
 from unittest import mock
 
 import harness.__main__ as runner
-from harness import BUILD_DIR, SOURCE_DIR, VirtualDisplay, environment, known_faults
-from harness.known_faults import Fault
+from harness import SOURCE_DIR, environment, known_faults
+from harness.known_faults import ExpectedFailure, Suppression
 
 DRIVERS = ("llvmpipe", "softpipe", "zink", "virpipe")
 SUPPRESSIONS = os.path.join(SOURCE_DIR, "tests", "sanitizer", "valgrind.supp")
+E2E_DIR = os.path.join(SOURCE_DIR, "tests", "e2e")
 
 # Two one-case modules, a passing and a failing one, run as ctest runs a module.
 FIXTURE_MODULES = {
@@ -33,21 +38,52 @@ def test_ids(module):
     return {test.id() for test in runner.each_test(suite)}
 
 
+def cases_marked_at_their_site():
+    """The ids of the test cases of tests/e2e written with @known_fault."""
+    marked = set()
+    for path in glob.glob(os.path.join(E2E_DIR, "test_*.py")):
+        module = os.path.basename(path)[:-3]
+        with open(path, encoding="utf-8") as file:
+            tree = ast.parse(file.read())
+        for case in (node for node in tree.body if isinstance(node, ast.ClassDef)):
+            for method in (node for node in case.body if isinstance(node, ast.FunctionDef)):
+                if any(isinstance(decorator, ast.Name) and decorator.id == "known_fault"
+                       for decorator in method.decorator_list):
+                    marked.add("%s.%s.%s" % (module, case.name, method.name))
+    return marked
+
+
+def suppression_blocks():
+    """Each suppression of the Memcheck file by its name: its lines after the name."""
+    with open(SUPPRESSIONS) as file:
+        blocks = re.findall(r"\{\n\s*(\S+)\n(.*?)\n\}", file.read(), re.S)
+    return {name: [line.strip() for line in body.splitlines()] for name, body in blocks}
+
+
 class Table(unittest.TestCase):
     def test_every_row_names_what_is_there(self):
-        with open(SUPPRESSIONS) as file:
-            suppressions = {line.strip() for line in file}
+        blocks = suppression_blocks()
         for fault in known_faults.FAULTS:
             with self.subTest(fault=fault):
+                self.assertIn(type(fault), (ExpectedFailure, Suppression))
                 self.assertIn(fault.driver, DRIVERS)
                 self.assertRegex(fault.mesa, r"^\d+\.\d+\.\d+$")
                 self.assertTrue(fault.does)
-                self.assertEqual((fault.test is None) + (fault.setting is None), 1)
-                if fault.test is not None:
+                if isinstance(fault, ExpectedFailure):
                     self.assertIn(fault.test, test_ids(fault.test.split(".")[0]))
-                if fault.suppression is not None:
-                    self.assertIsNotNone(fault.test)
-                    self.assertIn(fault.suppression, suppressions)
+                else:
+                    self.assertIn(fault.suppression, blocks)
+                    # Scoped to the driver's library: a frame there, and no
+                    # frame that matches any object at all.
+                    frames = blocks[fault.suppression]
+                    self.assertTrue(any(frame.startswith("obj:") and
+                                        frame.endswith("/" + fault.library) for frame in frames),
+                                    frames)
+                    self.assertNotIn("obj:*", frames)
+
+    def test_a_case_is_marked_at_its_site_exactly_when_a_row_names_it(self):
+        named = {fault.test for fault in known_faults.FAULTS if isinstance(fault, ExpectedFailure)}
+        self.assertEqual(cases_marked_at_their_site(), named)
 
 
 class Marking(unittest.TestCase):
@@ -59,6 +95,7 @@ class Marking(unittest.TestCase):
                 file.write(text)
         sys.path.insert(0, folder)
         self.addCleanup(sys.path.remove, folder)
+        self.addCleanup(shutil.rmtree, folder)
 
     def run_module(self, module, faults, driver="zink", mesa="22.3.6"):
         """The status python3 -m harness gives the module, with these faults known."""
@@ -69,9 +106,9 @@ class Marking(unittest.TestCase):
             return runner.main(module)
 
     def test_a_marked_case_is_expected_to_fail_strictly(self):
-        def marking(module, **fields):
-            return (Fault(**{"driver": "zink", "mesa": "22.3.6", "does": "fails",
-                             "test": module + ".Case.test_it", **fields}),)
+        def marking(module, driver="zink", mesa="22.3.6"):
+            return (ExpectedFailure(driver, mesa, module + ".Case.test_it", "fails"),)
+        leak = Suppression("zink", "22.3.6", "some-leak", "zink_dri.so", "leaks")
         cases = [
             # (what, module, faults, status)
             ("a marked case that fails passes", "fixture_failing", marking("fixture_failing"), 0),
@@ -80,48 +117,41 @@ class Marking(unittest.TestCase):
              marking("fixture_failing", mesa="22.3.5"), 1),
             ("a fault of another driver marks nothing", "fixture_failing",
              marking("fixture_failing", driver="virpipe"), 1),
-            ("a suppression marks nothing", "fixture_failing",
-             marking("fixture_failing", suppression="some-leak"), 1),
-            ("an unmarked case that passes passes", "fixture_passing", (), 0),
+            ("a suppression of the driver marks nothing", "fixture_failing", (leak,), 1),
+            ("an unmarked case that passes passes", "fixture_passing", (leak,), 0),
         ]
         for what, module, faults, status in cases:
             with self.subTest(what):
                 self.assertEqual(self.run_module(module, faults), status)
 
-    def test_settings_are_withheld_on_their_driver_and_mesa_version(self):
+    def test_the_mesa_version_is_asked_only_where_a_fault_may_apply(self):
         def never_asked():
             raise AssertionError("the Mesa version was asked for a driver without faults")
-        withholding = (Fault("zink", "22.3.6", "aborts", setting="SOME_SETTING"),)
-        with mock.patch.object(known_faults, "FAULTS", withholding):
-            for driver, mesa, withheld in (("zink", lambda: "22.3.6", ["SOME_SETTING"]),
-                                           ("zink", lambda: "23.0.0", []),
-                                           ("llvmpipe", never_asked, [])):
-                with self.subTest(driver=driver, withheld=withheld), \
-                        mock.patch.object(known_faults, "DRIVER", driver):
-                    self.assertEqual(known_faults.withheld_settings(mesa), withheld)
+        faults = (ExpectedFailure("zink", "22.3.6", "fixture_failing.Case.test_it", "fails"),)
+        with mock.patch.object(known_faults, "FAULTS", faults), \
+                mock.patch.object(known_faults, "DRIVER", "llvmpipe"):
+            self.assertEqual(known_faults.expected_failures(test_ids("fixture_failing"),
+                                                            never_asked), set())
 
 
-class Withholding(unittest.TestCase):
-    """PELVARIN_WITHHELD_SETTINGS, as scripts/with-driver sets it."""
+class DriverSettings(unittest.TestCase):
+    """scripts/with-driver gives each driver the settings it needs, and no other's."""
 
-    env = {"PELVARIN_WITHHELD_SETTINGS": "PELVARIN_PROBE_SETTING",
-           "PELVARIN_PROBE_SETTING": "set by the test command"}
-
-    def test_no_environment_the_harness_makes_has_a_withheld_setting(self):
-        probe = "import harness; print(repr(harness.environment({'PELVARIN_PROBE_SETTING': '1'})"
-        probe += ".get('PELVARIN_PROBE_SETTING')))"
-        printed = subprocess.run([sys.executable, "-c", probe], cwd=SOURCE_DIR, check=True,
-                                 env=environment(self.env), capture_output=True, text=True).stdout
-        self.assertEqual(printed, "None\n")
-
-    def test_the_gl_tests_run_without_a_withheld_setting(self):
-        with VirtualDisplay() as display:
-            run = subprocess.run([os.path.join(BUILD_DIR, "tests", "driver_test"),
-                                  "--gtest_filter=Driver.TakesNoWithheldSetting"],
-                                 env=display.env(**self.env), capture_output=True, text=True,
-                                 timeout=120)
-        self.assertEqual(run.returncode, 0, run.stdout + run.stderr)
-        self.assertIn("[  PASSED  ] 1 test.", run.stdout)
+    def test_the_pinned_vector_width_reaches_llvmpipe_alone(self):
+        cases = (
+            # driver, LP_NATIVE_VECTOR_WIDTH as the command sees it
+            ("llvmpipe", "128"),
+            ("softpipe", None),
+        )
+        script = os.path.join(SOURCE_DIR, "scripts", "with-driver")
+        probe = "import os; print(os.environ.get('LP_NATIVE_VECTOR_WIDTH'))"
+        for driver, width in cases:
+            with self.subTest(driver):
+                printed = subprocess.run(
+                    [script, driver, sys.executable, "-c", probe], check=True,
+                    env=environment({"LP_NATIVE_VECTOR_WIDTH": None}), capture_output=True,
+                    text=True, timeout=60).stdout
+                self.assertEqual(printed, "%s\n" % width)
 
 
 if __name__ == "__main__":

@@ -8,6 +8,7 @@ import time
 import unittest
 
 from harness import BACKGROUND, ProgramTestCase, frozen_clock, run_tool, version_line
+from harness.known_faults import known_fault
 
 # Share of channel values allowed to differ between two pictures that should be the same.
 SAME = 0.001
@@ -62,6 +63,7 @@ class FrozenScene(ProgramTestCase):
         self.assertLess(self.first.difference(released), SAME)
         self.assertEqual(self.program.quit()[0], 0)
 
+    @known_fault
     def test_resizing_keeps_the_picture_in_the_first_viewport(self):
         run_tool(self.display, "xdotool", "windowsize", "--sync", self.program.window, "1000",
                  "700")

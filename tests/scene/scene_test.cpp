@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -39,7 +40,14 @@ struct Frame {
     }
     bool isBackground(int x, int y) const {
         const unsigned char* p = at(x, y);
-        return std::abs(p[0] - 51) <= 1 && std::abs(p[1] - 76) <= 1 && std::abs(p[2] - 76) <= 1;
+        const float levels[3] = {255.0f * clearColour.red, 255.0f * clearColour.green,
+                                 255.0f * clearColour.blue};
+        for (int c = 0; c < 3; ++c) {
+            if (std::abs(p[c] - levels[c]) > 1.0f) {
+                return false;
+            }
+        }
+        return true;
     }
     int backgroundCount() const {
         int count = 0;
@@ -51,6 +59,28 @@ struct Frame {
         return count;
     }
 };
+
+// The frame as a PNG file, top row first.
+void writePicture(const std::string& path, const Frame& frame) {
+    Picture picture{width, height, 3, {}};
+    for (int y = height - 1; y >= 0; --y) {
+        picture.pixels.insert(picture.pixels.end(), frame.at(0, y), frame.at(0, y) + 3 * width);
+    }
+    std::ofstream(path, std::ios::binary) << encodePng(picture);
+}
+
+// White where any channel of a pixel differs by more than the tolerance, black elsewhere.
+Frame differenceFrame(const Frame& a, const Frame& b, int tolerance) {
+    Frame difference{std::vector<unsigned char>(a.rgb.size(), 0)};
+    for (size_t pixel = 0; pixel < a.rgb.size(); pixel += 3) {
+        for (size_t c = 0; c < 3; ++c) {
+            if (std::abs(a.rgb[pixel + c] - b.rgb[pixel + c]) > tolerance) {
+                std::fill_n(&difference.rgb[pixel], 3, 255);
+            }
+        }
+    }
+    return difference;
+}
 
 // Share of channel values differing by more than the tolerance.
 double differingShare(const Frame& a, const Frame& b, int tolerance) {
@@ -198,12 +228,7 @@ TEST_F(Scene, MatchesTheReferenceImages) {
             SCOPED_TRACE(name);
             const Frame frame = drawAt(0.0, view(renderingType, cubeMode));
             if (update) {
-                Picture picture{width, height, 3, {}};
-                for (int y = height - 1; y >= 0; --y) {
-                    picture.pixels.insert(picture.pixels.end(), frame.at(0, y),
-                                          frame.at(0, y) + 3 * width);
-                }
-                std::ofstream(directory + name, std::ios::binary) << encodePng(picture);
+                writePicture(directory + name, frame);
                 continue;
             }
             int w = 0;
@@ -221,7 +246,18 @@ TEST_F(Scene, MatchesTheReferenceImages) {
             // A rasterisation change of a pixel or two passes; a real change does
             // not. The references are llvmpipe's; softpipe's frames differ from
             // them in a few dozen edge pixels at most.
-            EXPECT_LT(differingShare(frame, reference, 16), 0.002);
+            if (differingShare(frame, reference, 16) >= 0.002) {
+                const std::string drawn = std::string(PELVARIN_TEST_LOG_DIR) + "/scene_" + name;
+                const std::string difference =
+                    std::string(PELVARIN_TEST_LOG_DIR) + "/scene_difference_" + name;
+                std::filesystem::create_directories(PELVARIN_TEST_LOG_DIR);
+                writePicture(drawn, frame);
+                writePicture(difference, differenceFrame(frame, reference, 16));
+                ADD_FAILURE() << differingShare(frame, reference, 16) * 100
+                              << " % of channel values differ from the reference: the picture "
+                                 "drawn is " << drawn << ", where they differ " << difference
+                              << "; scripts/update-references redraws the references";
+            }
         }
     }
 }

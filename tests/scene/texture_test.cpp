@@ -12,6 +12,7 @@
 #include <glad/gl.h>
 
 #include "scene/texture.h"
+#include "data_files.h"
 #include "support/fixture_images.h"
 #include "support/gl_context.h"
 #include "support/non_regular_files.h"
@@ -19,8 +20,8 @@
 
 namespace {
 
-const std::string firstPath = "resources/image_icon1.jpg";
-const std::string secondPath = "resources/image_icon2_w_transparency.png";
+const std::string firstPath = firstImagePath;
+const std::string secondPath = secondImagePath;
 const std::string firstMessage = "Failed to load texture 1\n";
 const std::string secondMessage = "Failed to load texture 2\n";
 

@@ -1,13 +1,10 @@
 //  driver_test.cpp
 //  The GL tests run on the Mesa driver the test command was asked for
 //  (PELVARIN_DRIVER, llvmpipe when unset): a driver that failed to load must
-//  not leave the suite passing on another; and none of the settings withheld
-//  from the driver (PELVARIN_WITHHELD_SETTINGS) is in the tests' environment.
+//  not leave the suite passing on another.
 #include <gtest/gtest.h>
 
 #include <glad/gl.h>
-
-#include "support/withheld_settings.h"
 
 #include <cstdlib>
 #include <map>
@@ -26,12 +23,6 @@ TEST(Driver, IsTheOneAskedFor) {
     const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     ASSERT_NE(renderer, nullptr);
     EXPECT_EQ(std::string(renderer).rfind(rendererPrefixes.at(driver), 0), 0u) << renderer;
-}
-
-TEST(Driver, TakesNoWithheldSetting) {
-    for (const std::string& name : withheldSettings()) {
-        EXPECT_EQ(std::getenv(name.c_str()), nullptr) << name;
-    }
 }
 
 }  // namespace

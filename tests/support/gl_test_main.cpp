@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include "support/gl_context.h"
-#include "support/withheld_settings.h"
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
@@ -16,7 +15,6 @@ int main(int argc, char** argv) {
     if (GTEST_FLAG_GET(list_tests)) {
         return RUN_ALL_TESTS();
     }
-    withholdSettings();
     const StartUpFailure failure = createTestContext();
     if (failure != StartUpFailure::none) {
         std::fprintf(stderr, "%s\n", describeStartUpFailure(failure));

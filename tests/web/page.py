@@ -5,19 +5,20 @@ performance.now, frames counted by their clear, key repeats counted as the
 page gets them, and optionally an extension or WebGL 2 itself taken away."""
 
 import os
+import re
 import shutil
 import subprocess
 import time
 import unittest
 
-from browser import ENGINE, HEIGHT, TIMEOUT, WIDTH, backend, gone, harness, live
+from browser import ENGINE, TIMEOUT, backend, gone, harness, live
+from harness import CLEAR_COLOUR, DATA_FILES, KEYS, Picture  # noqa: F401
 
 SOURCE_DIR = os.environ.get("PELVARIN_SOURCE_DIR", "")
 PAGE_DIR = os.environ.get("PELVARIN_WEB_PAGE", "")
 SERVER = os.path.join(SOURCE_DIR, "web", "serve.py")
 PACK_DATA = os.path.join(SOURCE_DIR, "cmake", "pack_data.cmake")
 PACKAGER = os.environ.get("PELVARIN_FILE_PACKAGER", "")
-DATA_FILES = os.environ.get("PELVARIN_WEB_DATA_FILES", "").split(":")
 # What the program prints first there.
 VERSION = backend().version
 
@@ -69,28 +70,6 @@ KEY_P = ("KeyP", "p", 80)
 KEY_R = ("KeyR", "r", 82)
 KEY_S = ("KeyS", "s", 83)
 KEYS_BY_NAME = {"Escape": ESCAPE, "p": KEY_P, "r": KEY_R, "s": KEY_S}
-
-
-class Picture:
-    """A screenshot of the canvas as raw RGB bytes."""
-
-    def __init__(self, rgb, width=WIDTH, height=HEIGHT):
-        assert len(rgb) == 3 * width * height, "picture of unexpected size"
-        self.rgb, self.width, self.height = rgb, width, height
-
-    @classmethod
-    def from_png(cls, png):
-        rgb = subprocess.run(["convert", "png:-", "-depth", "8", "rgb:-"], input=png,
-                             capture_output=True, check=True, timeout=30).stdout
-        return cls(rgb)
-
-    def pixels_off(self, other, levels):
-        """Share of pixels that differ from the other's by more than `levels` in any channel."""
-        assert (self.width, self.height) == (other.width, other.height)
-        a, b = self.rgb, other.rgb
-        off = sum(1 for i in range(0, len(a), 3)
-                  if max(abs(a[i] - b[i]), abs(a[i + 1] - b[i + 1]), abs(a[i + 2] - b[i + 2])) > levels)
-        return off / (self.width * self.height)
 
 
 class Server:
@@ -272,10 +251,17 @@ class PageTestCase(unittest.TestCase):
         self.addCleanup(lambda: self.assertEqual(page.problems(), []))
         return page
 
-    def assertSamePicture(self, picture, expected, message=""):
-        if picture.rgb != expected.rgb:
-            self.fail("%s: %.4f %% of pixels differ" % (message or "not the same picture",
-                                                        100 * picture.pixels_off(expected, 0)))
+    def assertAlike(self, picture, expected, what, levels=0, share=0.0):
+        """At most `share` of the pixels differ by more than `levels`; a
+        failure leaves both pictures beside the test's log, named for the
+        test and `what`."""
+        name = re.sub(r"[^A-Za-z0-9]+", "-", "%s %s" % (self.id(), what)).strip("-")
+        failure = picture.mismatch(expected, name, levels, share)
+        if failure:
+            self.fail(failure)
+
+    def assertSamePicture(self, picture, expected, message="the same picture"):
+        self.assertAlike(picture, expected, message)
 
     def started_page(self, seconds=0.6, **options):
         """A page whose program draws at a held clock of `seconds`."""

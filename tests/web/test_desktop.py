@@ -6,14 +6,10 @@ may differ in at most 1 % of its pixels by more than 24 levels in any
 channel: the two rasterisers place edges and round a little apart, and a
 wrong look, a missing texture or a wrong angle differs by far more."""
 
-import os
-import sys
-
 from looks import LOOKS, photograph_looks
-from page import SOURCE_DIR, PageTestCase, Picture
+from page import PageTestCase, Picture
 
-sys.path.insert(0, SOURCE_DIR)
-import harness  # noqa: E402
+import harness  # noqa: E402, page puts it on the module path
 
 CLOCK = 0.6
 
@@ -25,8 +21,8 @@ class AgainstTheDesktop(PageTestCase, harness.ProgramTestCase):
         program = self.start_with_window(env=harness.frozen_clock(CLOCK))
         desktop = photograph_looks(
             lambda key, action: program.key(key, action),
-            lambda: program.picture_after().rgb)
+            program.picture_after)
         for name, _ in LOOKS:
             with self.subTest(name):
-                off = Picture.from_png(web[name]).pixels_off(Picture(desktop[name]), 24)
-                self.assertLessEqual(off, 0.01, "%.3f %% of pixels off" % (100 * off))
+                self.assertAlike(Picture.from_png(web[name]), desktop[name], name + " in the page",
+                                 levels=24, share=0.01)

@@ -6,11 +6,11 @@ the keyboard, not by the character a layout puts there."""
 
 import time
 
-from page import ESCAPE, KEY_P, KEY_R, KEY_S, PageTestCase
+from page import CLEAR_COLOUR, ESCAPE, KEY_P, KEY_R, KEY_S, PageTestCase
 
-# The clear colour (0.2, 0.3, 0.3) as 8-bit levels: 0.3 lies half-way
-# between two levels, which the browser and Mesa round apart.
-BACKGROUND = (51, 76.5, 76.5)
+# The clear colour as 8-bit levels, unrounded: a level may lie half-way
+# between two (0.3 makes 76.5), which the browser and Mesa round apart.
+BACKGROUND = tuple(255 * level for level in CLEAR_COLOUR[:3])
 
 
 def background_share(picture):

@@ -4,7 +4,7 @@ in Chromium (SwiftShader's WebGL 2, with WEBGL_polygon_mode). Two loads of
 the page give the same bytes; against the references a picture may differ
 in at most 0.2 % of its pixels by more than 16 levels in any channel, room
 for a rasteriser's edge pixels on another CPU or another engine and
-nothing more. PELVARIN_UPDATE_REFERENCES=1 writes them."""
+nothing more. scripts/update-references redraws them."""
 
 import os
 
@@ -30,7 +30,7 @@ class Looks(PageTestCase):
             with self.subTest(name):
                 picture = Picture.from_png(first[name])
                 self.assertSamePicture(Picture.from_png(second[name]), picture,
-                                       "a second load of the page")
+                                       name + " on a second load of the page")
                 path = os.path.join(REFERENCES, name + ".png")
                 if UPDATE:
                     with open(path, "wb") as file:
@@ -38,7 +38,7 @@ class Looks(PageTestCase):
                     continue
                 with open(path, "rb") as file:
                     reference = Picture.from_png(file.read())
-                self.assertLessEqual(picture.pixels_off(reference, 16), 0.002)
+                self.assertAlike(picture, reference, name, levels=16, share=0.002)
 
     def test_line_fallback_draws_the_wireframe_the_extension_draws(self):
         # Without WEBGL_polygon_mode only the held wireframe is drawn
@@ -55,8 +55,8 @@ class Looks(PageTestCase):
                 drawn = Picture.from_png(with_lines[name])
                 expected = Picture.from_png(with_extension[name])
                 if name == "cubes_wireframe":
-                    self.assertLessEqual(drawn.pixels_off(expected, 24), 0.005)
+                    self.assertAlike(drawn, expected, name, levels=24, share=0.005)
                     self.assertGreater(drawn.pixels_off(Picture.from_png(
                         with_extension["cubes_type1"]), 24), 0.1, "a wireframe is drawn")
                 else:
-                    self.assertSamePicture(drawn, expected)
+                    self.assertSamePicture(drawn, expected, name)

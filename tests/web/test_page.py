@@ -1,9 +1,10 @@
 """What a page that embeds or tests the program relies on: its first canvas
 is the program's, 800 x 600 CSS pixels without border or padding; the
 program's standard output shows in <pre id="stdout"> exactly, each line
-ending in a newline; <pre id="status"> stays empty while it runs."""
+ending in a newline; <pre id="status"> stays empty while it runs. Its key
+line names every key of the key table (src/app/keys.txt) with what it does."""
 
-from page import VERSION, PageTestCase
+from page import KEYS, VERSION, PageTestCase
 
 
 class PageContract(PageTestCase):
@@ -16,3 +17,10 @@ class PageContract(PageTestCase):
             "document.querySelector('canvas') === Module.canvas"), "the program draws on it")
         self.assertEqual(page.stdout(), VERSION + "\n")
         self.assertEqual(page.status(), "")
+
+    def test_the_key_line_names_every_key_and_what_it_does(self):
+        page = self.started_page()
+        text = " ".join(page.evaluate("document.body.innerText").split())
+        for key in KEYS:
+            with self.subTest(key["label"]):
+                self.assertIn("%s %s" % (key["label"], key["effect"]), text)
