@@ -7,6 +7,7 @@ import shutil
 import unittest
 
 from harness import EMULATOR, ProgramTestCase, frozen_clock, need, version_line
+from harness.facts import FIRST_IMAGE
 
 
 class Emulated(ProgramTestCase):
@@ -32,7 +33,7 @@ class Emulated(ProgramTestCase):
         self.assertEqual(program.quit()[0], 0)
 
     def test_missing_image_prints_exactly_its_message(self):
-        os.remove(os.path.join(self.workdir, "resources", "image_icon1.jpg"))
+        os.remove(os.path.join(self.workdir, FIRST_IMAGE))
         program = self.start_with_window()
         status, stdout, _ = program.quit()
         self.assertEqual((status, stdout),

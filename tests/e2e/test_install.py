@@ -21,6 +21,7 @@ import xml.etree.ElementTree
 
 from harness import (BUILD_DIR, DATA_FILES, KEYS, SOURCE_DIR, ProgramTestCase, environment,
                      need, need_tools, version_line)
+from harness.facts import FIRST_IMAGE
 from harness.packages import lintian_findings, run
 
 # Everything an installation holds, relative to its prefix: no test binaries.
@@ -212,7 +213,7 @@ class InstalledProgramChecks:
         self.assertEqual(ended, (0, version_line(ended.stdout), ""))
 
     def test_a_missing_image_is_reported_and_the_program_runs_on(self):
-        os.remove(os.path.join(self.prefix, "share/pelvarin/resources/image_icon1.jpg"))
+        os.remove(os.path.join(self.prefix, "share/pelvarin", FIRST_IMAGE))
         program = self.start_launcher()
         program.find_window()
         status, stdout, _ = program.quit()

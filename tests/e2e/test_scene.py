@@ -8,6 +8,7 @@ import time
 import unittest
 
 from harness import BACKGROUND, ProgramTestCase, frozen_clock, run_tool, version_line
+from harness.facts import FIRST_IMAGE
 from harness.known_faults import known_fault
 
 # Share of channel values allowed to differ between two pictures that should be the same.
@@ -97,7 +98,7 @@ class RunningScene(ProgramTestCase):
         self.assertEqual((status, stdout), (0, version_line(stdout)))
 
     def test_missing_first_image_is_reported_and_drawing_goes_on(self):
-        os.remove(os.path.join(self.workdir, "resources", "image_icon1.jpg"))
+        os.remove(os.path.join(self.workdir, FIRST_IMAGE))
         program = self.start_with_window()
         shot = program.screenshot()
         self.assertLess(shot.count(BACKGROUND), 0.9 * 800 * 600)

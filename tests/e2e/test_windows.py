@@ -12,6 +12,7 @@ import zipfile
 
 from harness import (BACKGROUND, DATA_FILES, WINDOWS_ZIP as ZIP, ProgramTestCase,
                      need, need_tools, version_line)
+from harness.facts import FIRST_IMAGE
 
 FOLDER = os.path.splitext(os.path.basename(ZIP))[0]
 PACKAGED = ("pelvarin.exe", "README.txt", "LICENSE.txt") + DATA_FILES
@@ -88,7 +89,7 @@ class UnderWine(PackageTestCase, ProgramTestCase):
         self.assertEqual(program.quit()[0], 0)
 
     def test_missing_image_prints_exactly_its_message(self):
-        os.remove(os.path.join(self.folder, "resources", "image_icon1.jpg"))
+        os.remove(os.path.join(self.folder, FIRST_IMAGE))
         program = self.start_with_window()
         status, stdout, _ = program.quit()
         self.assertEqual((status, stdout), (0, version_line(stdout)

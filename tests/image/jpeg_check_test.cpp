@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "data_files.h"
 #include "image/jpeg_check.h"
 
 namespace {
@@ -94,7 +95,7 @@ TEST(JpegHuffmanTables, FindsEveryTableTheDecoderWouldBuild) {
 }
 
 TEST(JpegHuffmanTables, TheProgramsOwnPicturePasses) {
-    std::ifstream picture(std::string(PELVARIN_SOURCE_DIR) + "/resources/image_icon1.jpg",
+    std::ifstream picture(std::string(PELVARIN_SOURCE_DIR) + "/" + firstImagePath,
                           std::ios::binary);
     const std::string content{std::istreambuf_iterator<char>(picture), {}};
     ASSERT_GT(content.size(), 1000u);

@@ -9,9 +9,11 @@
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
+#include "data_files.h"
+
 namespace {
 
-const std::string resources = std::string(PELVARIN_SOURCE_DIR) + "/resources/";
+const std::string sources = std::string(PELVARIN_SOURCE_DIR) + "/";
 
 std::string leadingBytes(const std::string& path, std::size_t count) {
     std::ifstream file(path, std::ios::binary);
@@ -25,11 +27,11 @@ TEST(ImageFiles, AreTheFormatsChannelsAndSizeTheTexturesAreMadeFrom) {
         const char* name;
         std::string signature;
         int channels;
-    } cases[] = {{"image_icon1.jpg", "\xFF\xD8\xFF", 3},
-                 {"image_icon2_w_transparency.png", "\x89PNG\r\n\x1A\n", 4}};
+    } cases[] = {{firstImagePath, "\xFF\xD8\xFF", 3},
+                 {secondImagePath, "\x89PNG\r\n\x1A\n", 4}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string path = resources + c.name;
+        const std::string path = sources + c.name;
         EXPECT_EQ(leadingBytes(path, c.signature.size()), c.signature);
         int width = 0, height = 0, channels = 0;
         if (stbi_info(path.c_str(), &width, &height, &channels) != 1) {
@@ -57,14 +59,14 @@ TEST(ImageFiles, DecodeToFixedPixels) {
         const char* name;
         int channels;
         std::uint64_t checksum;  // FNV-1a of the decoded rows, bottom row first
-    } cases[] = {{"image_icon1.jpg", 3, 0x68f78f4a89eb493a},
-                 {"image_icon2_w_transparency.png", 4, 0xf9a0524cff3b9093}};
+    } cases[] = {{firstImagePath, 3, 0x68f78f4a89eb493a},
+                 {secondImagePath, 4, 0xf9a0524cff3b9093}};
     stbi_set_flip_vertically_on_load(1);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         int width = 0, height = 0, channels = 0;
         unsigned char* pixels =
-            stbi_load((resources + c.name).c_str(), &width, &height, &channels, c.channels);
+            stbi_load((sources + c.name).c_str(), &width, &height, &channels, c.channels);
         if (pixels == nullptr) {
             ADD_FAILURE() << stbi_failure_reason();
             continue;
@@ -77,7 +79,7 @@ TEST(ImageFiles, DecodeToFixedPixels) {
 }
 
 TEST(ImageFiles, EmblemHasFullyTransparentAndFullyOpaquePixels) {
-    const std::string path = resources + "image_icon2_w_transparency.png";
+    const std::string path = sources + secondImagePath;
     int width = 0, height = 0, channels = 0;
     unsigned char* pixels = stbi_load(path.c_str(), &width, &height, &channels, 4);
     ASSERT_NE(pixels, nullptr) << stbi_failure_reason();

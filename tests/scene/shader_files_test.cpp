@@ -13,6 +13,7 @@
 
 #include <glad/gl.h>
 
+#include "data_files.h"
 #include "support/gl_context.h"
 #include "support/offscreen_target.h"
 
@@ -48,8 +49,8 @@ const Matrix identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 class ShaderFiles : public testing::Test {
 protected:
     void SetUp() override {
-        const GLuint vertex = compile(GL_VERTEX_SHADER, "Pelvarin_shader.vs");
-        const GLuint fragment = compile(GL_FRAGMENT_SHADER, "Pelvarin_shader.fs");
+        const GLuint vertex = compile(GL_VERTEX_SHADER, vertexShaderPath);
+        const GLuint fragment = compile(GL_FRAGMENT_SHADER, fragmentShaderPath);
         program = glCreateProgram();
         glAttachShader(program, vertex);
         glAttachShader(program, fragment);

@@ -8,6 +8,7 @@ import os
 import subprocess
 
 from browser import Folder
+from harness.facts import FIRST_IMAGE, FRAGMENT_SHADER, SECOND_IMAGE, VERTEX_SHADER
 from page import SOURCE_DIR, VERSION, Page, PageTestCase, Server, page_with_data
 
 SEPARATOR = " -- --------------------------------------------------- -- "
@@ -32,7 +33,7 @@ def source_bytes(name):
 
 def fragment_shader_naming_the_unknown_at(line):
     """The real fragment shader with its vertex colour misnamed on one line."""
-    lines = source_bytes("Pelvarin_shader.fs").split(b"\n")
+    lines = source_bytes(FRAGMENT_SHADER).split(b"\n")
     assert b"vertexColour" in lines[line - 1], "line %d names no vertex colour" % line
     lines[line - 1] = lines[line - 1].replace(b"vertexColour", b"unknownColour")
     return b"\n".join(lines)
@@ -76,11 +77,10 @@ class Messages(PageTestCase):
 
     def test_image_messages_are_the_desktops(self):
         cases = (
-            ("first image missing", {"resources/image_icon1.jpg": None}, 1),
-            ("second image missing", {"resources/image_icon2_w_transparency.png": None}, 2),
-            ("first image no picture", {"resources/image_icon1.jpg": b"not a picture\n"}, 1),
-            ("second image cut short", {"resources/image_icon2_w_transparency.png": source_bytes(
-                "resources/image_icon2_w_transparency.png")[:200]}, 2),
+            ("first image missing", {FIRST_IMAGE: None}, 1),
+            ("second image missing", {SECOND_IMAGE: None}, 2),
+            ("first image no picture", {FIRST_IMAGE: b"not a picture\n"}, 1),
+            ("second image cut short", {SECOND_IMAGE: source_bytes(SECOND_IMAGE)[:200]}, 2),
         )
         for name, changes, texture in cases:
             with self.subTest(name):
@@ -92,12 +92,12 @@ class Messages(PageTestCase):
         empty_sources = [(FILE_LEAD, None), (VERTEX_LEAD, "syntax error"),
                          (FRAGMENT_LEAD, "syntax error"), (LINK_LEAD, "")]
         cases = (
-            ("vertex shader missing", {"Pelvarin_shader.vs": None}, empty_sources),
-            ("fragment shader missing", {"Pelvarin_shader.fs": None}, empty_sources),
+            ("vertex shader missing", {VERTEX_SHADER: None}, empty_sources),
+            ("fragment shader missing", {FRAGMENT_SHADER: None}, empty_sources),
             ("unknown name on line 28 of the fragment shader",
-             {"Pelvarin_shader.fs": fragment_shader_naming_the_unknown_at(28)},
+             {FRAGMENT_SHADER: fragment_shader_naming_the_unknown_at(28)},
              [(FRAGMENT_LEAD, "0:28: 'unknownColour'"), (LINK_LEAD, "")]),
-            ("vertex shader empty", {"Pelvarin_shader.vs": b""},
+            ("vertex shader empty", {VERTEX_SHADER: b""},
              [(VERTEX_LEAD, "syntax error"), (LINK_LEAD, "")]),
         )
         for name, changes, expected in cases:
