@@ -1,8 +1,8 @@
 # The rooms table: each room of src/, and the executable above them, with
 # what it holds and the rooms its code may include, written once here by
 # the calls that make and link them. The build writes it to rooms.json in
-# the build tree, from which the include test (tests/rooms/) checks every
-# compile command and docs/layout.md's table is checked.
+# the build tree, against which the tests in tests/rooms/ check every row's
+# compile command, every room library's symbols and docs/layout.md's table.
 #
 # A room is one library per folder of src/. Its headers are reached through
 # a folder in the build tree that holds that room alone (rooms/ROOM/ROOM, a
