@@ -33,6 +33,7 @@ with these members, and every difference between engines lives there:
 import os
 import shutil
 import signal
+import subprocess
 import sys
 import tempfile
 
@@ -124,3 +125,44 @@ def backend(engine=ENGINE):
         from webkit import WebKit
         return WebKit
     raise BrowserError("no browser engine named %r; there are %s" % (engine, ", ".join(ENGINES)))
+
+
+class BrowserProcess:
+    """A browser, or the driver that starts it, on an Xvfb of its own, with
+    its output in a log and everything else it writes in `folder` (a Folder
+    of its own); close() ends it, whatever it started and the display,
+    however it ended, and leaves the folder to its owner."""
+
+    def __init__(self, folder, command):
+        self.display = self.process = None
+        self.log = open(os.path.join(folder.path, "log"), "wb")
+        try:
+            self.display = harness.VirtualDisplay()
+            self.process = harness.start(
+                command, env=private_environment(folder.path, self.display),
+                stdin=subprocess.DEVNULL, stdout=self.log, stderr=self.log,
+                start_new_session=True)
+        except BaseException:
+            self.close()
+            raise
+
+    def printed(self):
+        with open(self.log.name, "rb") as file:
+            return file.read()
+
+    def output(self):
+        return self.printed().decode("utf-8", "replace")[-4000:]
+
+    def close(self, grace=0):
+        """Ends it all, after `grace` seconds for the process to end by itself."""
+        if self.process:
+            try:
+                self.process.wait(timeout=grace)
+            except subprocess.TimeoutExpired:
+                pass
+            end_process_group(self.process)
+            self.process = None
+        if self.display:
+            self.display.close()
+            self.display = None
+        self.log.close()

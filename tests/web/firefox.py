@@ -10,13 +10,11 @@ import json
 import os
 import re
 import shutil
-import subprocess
-import tempfile
 import time
 
 import webdriver
-from browser import HEIGHT, TIMEOUT, VIEWPORT, WIDTH, BrowserError, Folder, end_process_group, \
-    gone, harness, live, private_environment
+from browser import HEIGHT, TIMEOUT, VIEWPORT, WIDTH, BrowserError, BrowserProcess, Folder, gone, \
+    live
 from protocol import Protocol, ProtocolError
 from websocket import WebSocket
 
@@ -56,7 +54,7 @@ class Firefox:
     def __init__(self, server, scripts, webgl2=True, unpaced=False):
         self.folder = Folder("firefox")
         live(self)
-        self.display = self.process = self.socket = self.protocol = None
+        self.browser = self.socket = self.protocol = None
         try:
             self.start(webgl2, unpaced)
             self.send("session.new", capabilities={})
@@ -76,35 +74,24 @@ class Firefox:
         os.mkdir(profile)
         write_preferences(profile, {**PREFERENCES, **({} if webgl2 else NO_WEBGL2),
                                     **(UNPACED if unpaced else {})})
-        self.display = harness.VirtualDisplay()
-        self.log = tempfile.TemporaryFile()
-        self.process = harness.start(
-            [FIREFOX, "--remote-debugging-port=0", "--profile", profile, "--no-remote",
-             "--new-instance", "about:blank"],
-            env=private_environment(self.folder.path, self.display), stdin=subprocess.DEVNULL,
-            stdout=self.log, stderr=self.log, start_new_session=True)
+        self.browser = BrowserProcess(self.folder, [
+            FIREFOX, "--remote-debugging-port=0", "--profile", profile, "--no-remote",
+            "--new-instance", "about:blank"])
         self.socket = WebSocket(self.address() + "/session", TIMEOUT)
         self.protocol = Protocol("Firefox", lambda message: self.socket.send(message.decode()),
-                                 self.socket.receive, self.error, self.output)
+                                 self.socket.receive, self.error, self.browser.output)
 
     def address(self):
         """The remote agent's address, once Firefox has printed it."""
         deadline = time.monotonic() + TIMEOUT
         while time.monotonic() < deadline:
-            found = ADDRESS.search(self.printed())
+            found = ADDRESS.search(self.browser.printed())
             if found:
                 return found.group(1).decode()
-            if self.process.poll() is not None:
+            if self.browser.process.poll() is not None:
                 break
             time.sleep(0.05)
-        raise BrowserError("Firefox printed no WebDriver BiDi address:\n" + self.output())
-
-    def printed(self):
-        self.log.seek(0)
-        return self.log.read()
-
-    def output(self):
-        return self.printed().decode("utf-8", "replace")[-4000:]
+        raise BrowserError("Firefox printed no WebDriver BiDi address:\n" + self.browser.output())
 
     @staticmethod
     def error(reply):
@@ -155,17 +142,9 @@ class Firefox:
             if self.protocol:
                 self.protocol.join()
             self.socket = None
-        if self.process:
-            try:
-                self.process.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                pass
+        if self.browser:
             # Its content processes too, however the browser ended.
-            end_process_group(self.process)
-            self.process = None
-            self.log.close()
-        if self.display:
-            self.display.close()
-            self.display = None
+            self.browser.close(grace=10)
+            self.browser = None
         self.folder.close()
         gone(self)

@@ -17,8 +17,8 @@ import urllib.error
 import urllib.request
 
 import webdriver
-from browser import HEIGHT, TIMEOUT, VIEWPORT, WIDTH, BrowserError, Folder, end_process_group, \
-    gone, harness, live, private_environment
+from browser import HEIGHT, TIMEOUT, VIEWPORT, WIDTH, BrowserError, BrowserProcess, Folder, gone, \
+    live
 
 DRIVER = shutil.which("WebKitWebDriver") or "WebKitWebDriver"
 VERSION = "OpenGL ES 3.0 (WebGL 2.0)"
@@ -87,7 +87,7 @@ class WebKit:
             raise BrowserError("WebKitGTK cannot draw unpaced")
         self.folder = Folder("webkit")
         live(self)
-        self.display = self.process = self.server = self.session = None
+        self.driver = self.server = self.session = None
         self.kept_problems = None
         try:
             self.serve_with_scripts(server, [KEEP_PROBLEMS, *scripts])
@@ -115,23 +115,15 @@ class WebKit:
         self.server = Server(copy)
 
     def start(self):
-        self.display = harness.VirtualDisplay()
-        self.log = open(os.path.join(self.folder.path, "log"), "wb")
-        self.process = harness.start(
-            [DRIVER, "--port=0"], env=private_environment(self.folder.path, self.display),
-            stdin=subprocess.DEVNULL, stdout=self.log, stderr=self.log, start_new_session=True)
+        self.driver = BrowserProcess(self.folder, [DRIVER, "--port=0"])
         deadline = time.monotonic() + TIMEOUT
-        while time.monotonic() < deadline and self.process.poll() is None:
-            port = listening_port(self.process.pid)
+        while time.monotonic() < deadline and self.driver.process.poll() is None:
+            port = listening_port(self.driver.process.pid)
             if port:
                 self.base = "http://127.0.0.1:%d" % port
                 return
             time.sleep(0.05)
-        raise BrowserError("WebKitWebDriver took no port:\n" + self.output())
-
-    def output(self):
-        with open(self.log.name, "rb") as file:
-            return file.read().decode("utf-8", "replace")[-4000:]
+        raise BrowserError("WebKitWebDriver took no port:\n" + self.driver.output())
 
     def path(self, command):
         return "/session/%s/%s" % (self.session, command)
@@ -152,7 +144,8 @@ class WebKit:
                 message = str(failure)
             raise BrowserError("%s %s: %s" % (method, path, message)) from None
         except OSError as failure:
-            raise BrowserError("%s %s: %s\n%s" % (method, path, failure, self.output())) from None
+            raise BrowserError("%s %s: %s\n%s" % (method, path, failure, self.driver.output())) \
+                from None
 
     def evaluate(self, expression):
         value = self.call("POST", self.path("execute/sync"),
@@ -190,14 +183,10 @@ class WebKit:
             except BrowserError:
                 pass
             self.session = None
-        if self.process:
+        if self.driver:
             # The browser and its web processes too, however the driver ended.
-            end_process_group(self.process)
-            self.process = None
-            self.log.close()
-        if self.display:
-            self.display.close()
-            self.display = None
+            self.driver.close()
+            self.driver = None
         if self.server:
             self.server.close()
             self.server = None
