@@ -759,13 +759,6 @@ class TestFuzz(unittest.TestCase):
                          r"crashed\n$", stderr)
 
 
-def end_group(pid):
-    try:
-        os.killpg(pid, signal.SIGKILL)
-    except ProcessLookupError:
-        pass
-
-
 class TestWithDisplay(unittest.TestCase):
     def setUp(self):
         self.script = os.path.join(SOURCE_DIR, "scripts", "with-display")
