@@ -11,6 +11,7 @@
 
 #include <glad/gl.h>
 
+#include "data_files.h"
 #include "shader/shader_failure_table.h"
 #include "shader/shader_program.h"
 #include "support/gl_context.h"
@@ -33,9 +34,6 @@ const std::string validFragment =
     "}\n";
 
 namespace {
-
-const char* const vertexPath = "Pelvarin_shader.vs";
-const char* const fragmentPath = "Pelvarin_shader.fs";
 
 // Many inputs the vertex shader never writes fill the link log with warnings,
 // and an oversized uniform array then makes the link fail after them.
@@ -173,8 +171,8 @@ void expectFailureMessages(const std::vector<FailureCase>& cases) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         ScratchDirectory scratch;
-        place(scratch, vertexPath, c.vertex);
-        place(scratch, fragmentPath, c.fragment);
+        place(scratch, vertexShaderPath, c.vertex);
+        place(scratch, fragmentShaderPath, c.fragment);
 
         const bool fileFails = !c.fileFailure.empty();
         const std::string vertexSource = fileFails ? "" : sourceOf(c.vertex);
@@ -198,8 +196,8 @@ void expectFailureMessages(const std::vector<FailureCase>& cases) {
         }
 
         unsigned programId = 0;
-        const std::string printed =
-            captureStdout([&] { programId = ShaderProgram(vertexPath, fragmentPath).programId; });
+        const std::string printed = captureStdout(
+            [&] { programId = ShaderProgram(vertexShaderPath, fragmentShaderPath).programId; });
         EXPECT_EQ(printed, expected);
         int linked = -1;
         glGetProgramiv(programId, GL_LINK_STATUS, &linked);
@@ -257,14 +255,14 @@ TEST(ShaderProgram, PrintsEachFailureExactlyAndInOrder) {
 class BuiltProgram : public testing::Test {
 protected:
     void SetUp() override {
-        scratch.writeFile(vertexPath, validVertex);
-        scratch.writeFile(fragmentPath, validFragment);
+        scratch.writeFile(vertexShaderPath, validVertex);
+        scratch.writeFile(fragmentShaderPath, validFragment);
     }
     ScratchDirectory scratch;
 };
 
 TEST_F(BuiltProgram, UseMakesItTheCurrentProgram) {
-    const ShaderProgram program(vertexPath, fragmentPath);
+    const ShaderProgram program(vertexShaderPath, fragmentShaderPath);
     program.use();
     int current = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &current);
@@ -274,7 +272,7 @@ TEST_F(BuiltProgram, UseMakesItTheCurrentProgram) {
 }
 
 TEST_F(BuiltProgram, FindsActiveUniformsOnly) {
-    const ShaderProgram program(vertexPath, fragmentPath);
+    const ShaderProgram program(vertexShaderPath, fragmentShaderPath);
     EXPECT_GE(program.uniformLocation("model"), 0);
     EXPECT_GE(program.uniformLocation("renderingType"), 0);
     EXPECT_NE(program.uniformLocation("model"), program.uniformLocation("renderingType"));
@@ -285,7 +283,7 @@ TEST_F(BuiltProgram, FindsActiveUniformsOnly) {
 // Attached shaders outlive their deletion until the program goes, so they
 // must be flagged for deletion and gone once it is.
 TEST_F(BuiltProgram, LeavesNoShaderObjectBehind) {
-    const ShaderProgram program(vertexPath, fragmentPath);
+    const ShaderProgram program(vertexShaderPath, fragmentShaderPath);
     unsigned shaders[4] = {};
     int count = 0;
     glGetAttachedShaders(program.programId, 4, &count, shaders);
