@@ -1,6 +1,6 @@
 //  bench_start.h
-//  The frame benchmark's window and start: the program's own, or the bare
-//  loop's, which is the program without its scene.
+//  The frame benchmark's window and start: the program's own, or the
+//  clear-and-swap loop's, which is the program without its scene.
 #pragma once
 
 struct GLFWwindow;

@@ -82,10 +82,10 @@ void printStartRow(const char* label, const StartSeries& series) {
     std::printf("%-32s %16.1f %14.1f\n", label, median(series.firstFrame), median(series.peak));
 }
 
-void printStartRatio(const char* label, const StartSeries& bare, const StartSeries& program) {
+void printStartRatio(const char* label, const StartSeries& loop, const StartSeries& program) {
     std::printf("%-32s %16.2f %+14.1f\n", label,
-                median(program.firstFrame) / median(bare.firstFrame),
-                median(program.peak) - median(bare.peak));
+                median(program.firstFrame) / median(loop.firstFrame),
+                median(program.peak) - median(loop.peak));
 }
 
 // Each kind of process starts cold, with an empty shader cache, and warm,
@@ -158,10 +158,10 @@ int runReport(int frames, int rounds, int starts) {
     closeBench(true);
 
     std::printf("%-18s %10s %8s\n", "view", "median ms", "/ loop");
-    const double bare = median(milliseconds[0]);
+    const double loop = median(milliseconds[0]);
     for (std::size_t v = 0; v < views.size(); ++v) {
         const double value = median(milliseconds[v]);
-        std::printf("%-18s %10.3f %8.2f\n", views[v]->name, value, value / bare);
+        std::printf("%-18s %10.3f %8.2f\n", views[v]->name, value, value / loop);
     }
     std::fflush(stdout);
     // Each start is a process of its own, forked with no window open here.

@@ -15,7 +15,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "fair_peer.h"
+#include "glm_double.h"
 #include "math/transform.h"
 #include "scene/camera.h"
 #include "scene/object_motion.h"
@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
     } else if (frames > 0 && std::strcmp(argv[1], "glm") == 0) {
         sumOutput = framesPeer<glmRotate, glmPerspective>(frames);
     } else if (frames > 0 && std::strcmp(argv[1], "glm-double") == 0) {
-        sumOutput = framesPeer<fairRotate, fairPerspective>(frames);
+        sumOutput = framesPeer<glmDoubleRotate, glmDoublePerspective>(frames);
     } else {
         std::fprintf(stderr, "usage: pelvarin_frame_math_count pelvarin|glm|glm-double FRAMES\n");
         return 2;

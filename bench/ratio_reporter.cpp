@@ -30,13 +30,13 @@ void RatioReporter::printRatios(const std::vector<std::string>& operations) cons
     for (const std::string& operation : operations) {
         const double ours = medianOf(operation + "/pelvarin");
         const double glm = medianOf(operation + "/glm");
-        const double fair = medianOf(operation + "/glm-double");
+        const double glmDouble = medianOf(operation + "/glm-double");
         if (ours <= 0.0 || glm <= 0.0) {
             continue;
         }
         std::printf("%-12s %14.2f %10.2f ", operation.c_str(), ours, glm);
-        if (fair > 0.0) {
-            std::printf("%17.2f %12.2f %19.2f\n", fair, ours / glm, ours / fair);
+        if (glmDouble > 0.0) {
+            std::printf("%17.2f %12.2f %19.2f\n", glmDouble, ours / glm, ours / glmDouble);
         } else {
             std::printf("%17s %12.2f %19s\n", "", ours / glm, "");
         }

@@ -14,7 +14,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "fair_peer.h"
+#include "glm_double.h"
 #include "math/transform.h"
 #include "ratio_reporter.h"
 #include "scene/camera.h"
@@ -222,17 +222,18 @@ struct Contenders {
     const char* operation;
     void (*pelvarin)(benchmark::State&);
     void (*glm)(benchmark::State&);
-    void (*fair)(benchmark::State&);  // null where GLM is fair already
+    // Null where GLM does no trigonometry.
+    void (*glmDouble)(benchmark::State&);
 };
 
 const Contenders contenders[] = {
     {"identity", identityOurs, identityGlm, nullptr},
     {"translate", translateOurs, translateGlm, nullptr},
-    {"rotate", rotateOurs, rotatePeer<glmRotate>, rotatePeer<fairRotate>},
+    {"rotate", rotateOurs, rotatePeer<glmRotate>, rotatePeer<glmDoubleRotate>},
     {"perspective", perspectiveOurs, perspectivePeer<glmPerspective>,
-     perspectivePeer<fairPerspective>},
+     perspectivePeer<glmDoublePerspective>},
     {"frame", frameOurs, framePeer<glmRotate, glmPerspective>,
-     framePeer<fairRotate, fairPerspective>},
+     framePeer<glmDoubleRotate, glmDoublePerspective>},
 };
 }  // namespace
 
@@ -241,7 +242,7 @@ int main(int argc, char** argv) {
     for (const Contenders& entry : contenders) {
         const std::string operation = entry.operation;
         const std::pair<const char*, void (*)(benchmark::State&)> sides[] = {
-            {"/pelvarin", entry.pelvarin}, {"/glm", entry.glm}, {"/glm-double", entry.fair}};
+            {"/pelvarin", entry.pelvarin}, {"/glm", entry.glm}, {"/glm-double", entry.glmDouble}};
         for (const auto& [suffix, function] : sides) {
             if (function != nullptr) {
                 benchmark::RegisterBenchmark((operation + suffix).c_str(), function)

@@ -20,10 +20,10 @@ SUMMARISER = os.path.join(ROOT, "bench", "summarise_runs.py")
 
 # One run's figures near the published ones: every target met.
 FIGURES = {
-    "own_quads": 1497, "own_cubes": 1496, "bare": 4_106_154, "quads": 13_570_975,
+    "own_quads": 1497, "own_cubes": 1496, "clear_and_swap": 4_106_154, "quads": 13_570_975,
     "cubes": 46_927_168, "floor_quads": 12_623_728, "gears": 13_011_314,
-    "matrices_ours": 2966, "matrices_glm": 2563, "matrices_trig": 3499,
-    "bare_ms": 0.97, "quads_ms": 2.72, "cubes_ms": 8.08, "gears_ms": 2.22,
+    "matrices_ours": 2966, "matrices_glm": 2563, "matrices_glm_double": 3499,
+    "clear_and_swap_ms": 0.97, "quads_ms": 2.72, "cubes_ms": 8.08, "gears_ms": 2.22,
 }
 
 
@@ -35,7 +35,7 @@ def run_output(figures, times=True):
     if times:
         lines += [
             "frame              292.00     216.00     308.00         1.35          0.95",
-            "clear-and-swap          %.3f     1.00" % f["bare_ms"],
+            "clear-and-swap          %.3f     1.00" % f["clear_and_swap_ms"],
             "quads-1                 %.3f     2.80" % f["quads_ms"],
             "cubes-1                 %.3f     8.33" % f["cubes_ms"],
             "glxgears, 800 x 600            %.3f ms a frame (its last 5 s)" % f["gears_ms"],
@@ -44,7 +44,8 @@ def run_output(figures, times=True):
             "clear-and-swap loop, warm cache     112.0           69.0",
             "program, warm cache                 291.0           95.2",
         ]
-    for view, total, own in (("clear-and-swap", f["bare"], 40), ("quads-1", f["quads"], f["own_quads"]),
+    for view, total, own in (("clear-and-swap", f["clear_and_swap"], 40),
+                             ("quads-1", f["quads"], f["own_quads"]),
                              ("cubes-1", f["cubes"], f["own_cubes"]),
                              ("floor-quads-1", f["floor_quads"], 1497)):
         lines.append("%s: %s instructions per frame, %s in the program's own code"
@@ -52,7 +53,7 @@ def run_output(figures, times=True):
     lines.append("glxgears: %s instructions per frame, 800 x 600, 20 frames"
                  % "{:,}".format(f["gears"]))
     for side, key in (("pelvarin", "matrices_ours"), ("glm", "matrices_glm"),
-                      ("glm-double", "matrices_trig")):
+                      ("glm-double", "matrices_glm_double")):
         if f[key] is not None:
             lines.append("one frame's matrices, %s: %d instructions" % (side, f[key]))
     return "\n".join(lines) + "\n"
@@ -70,7 +71,7 @@ CASES = [
      "| instructions a frame in our own code, quads / cubes | 1,500 / 1,500 | ≤ 1,500 | met |"),
     ("quads over 3.35 times the loop", [{"quads": int(4_106_154 * 3.4)}], True, 1,
      "| instructions a frame, quads ÷ clear-and-swap loop | 3.40 | ≤ 3.35 | missed |"),
-    ("a cheaper loop puts the cubes over", [{"bare": 4_000_000}], True, 1,
+    ("a cheaper loop puts the cubes over", [{"clear_and_swap": 4_000_000}], True, 1,
      "| instructions a frame, cubes ÷ clear-and-swap loop | 11.73 | ≤ 11.50 | missed |"),
     ("our matrices dearer than GLM with double-precision trigonometry",
      [{"matrices_ours": 3500}], True, 1,
@@ -87,7 +88,7 @@ CASES = [
      " (every run) |"
      " ≤ 1,500 | missed |"),
     ("a target's figure missing from one run is not measured",
-     [{}, {"matrices_trig": None}], True, 1,
+     [{}, {"matrices_glm_double": None}], True, 1,
      "| instructions for one frame's matrices, ours ÷ GLM with double-precision trigonometry"
      " | not measured | ≤ 1.00 | missed |"),
     ("frames ten times slower are shown, not judged",

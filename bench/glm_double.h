@@ -1,4 +1,4 @@
-//  fair_peer.h
+//  glm_double.h
 //  GLM's rotate and perspective with their trigonometry in double precision,
 //  narrowed once, as ours must: the same work as ours, done GLM's way.
 #pragma once
@@ -8,7 +8,7 @@
 #define GLM_FORCE_SILENT_WARNINGS
 #include <glm/glm.hpp>
 
-inline glm::mat4 fairRotate(const glm::mat4& m, float angle, const glm::vec3& v) {
+inline glm::mat4 glmDoubleRotate(const glm::mat4& m, float angle, const glm::vec3& v) {
     const float c = static_cast<float>(std::cos(static_cast<double>(angle)));
     const float s = static_cast<float>(std::sin(static_cast<double>(angle)));
     const glm::vec3 axis(glm::normalize(v));
@@ -33,7 +33,7 @@ inline glm::mat4 fairRotate(const glm::mat4& m, float angle, const glm::vec3& v)
     return result;
 }
 
-inline glm::mat4 fairPerspective(float fovy, float aspect, float zNear, float zFar) {
+inline glm::mat4 glmDoublePerspective(float fovy, float aspect, float zNear, float zFar) {
     const float tanHalfFovy = static_cast<float>(std::tan(static_cast<double>(fovy / 2.0f)));
     glm::mat4 result(0.0f);
     result[0][0] = 1.0f / (aspect * tanHalfFovy);
