@@ -1,9 +1,8 @@
 # What the program builds on in the browser: emscripten's own GLFW and
 # OpenGL ES 3.0 (the API of WebGL 2) behind a glad/gl.h of its own
 # (web/gl_redirect.h), and stb's headers from Debian's libstb-dev.
-# The shader loader catches the stream library's own failure, and a file's
-# read a failed allocation, as on the desktop: emscripten otherwise compiles
-# every catch away, and a throw ends the page.
+# A file's read catches a failed allocation, as on the desktop: emscripten
+# otherwise compiles every catch away, and a throw ends the page.
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
 

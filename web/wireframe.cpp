@@ -17,8 +17,10 @@ EM_JS(int, polygonModeExtensionOffered, (), {
     return GLctx.getExtension('WEBGL_polygon_mode') ? 1 : 0;
 });
 
+// A lost context offers no extension, and draws nothing whatever the mode.
 EM_JS(void, polygonModeThroughExtension, (GLenum face, GLenum mode), {
-    GLctx.getExtension('WEBGL_polygon_mode').polygonModeWEBGL(face, mode);
+    var extension = GLctx.getExtension('WEBGL_polygon_mode');
+    if (extension) extension.polygonModeWEBGL(face, mode);
 });
 
 enum class Route { undecided, extension, lines };

@@ -21,12 +21,23 @@ with these members, and every difference between engines lives there:
     backend.key(kind, key, repeat=False)
                              one real key event, "down" or "up", of a key
                              given as (place, character, key code)
+    backend.pointer(kind, x, y, touch=False)
+                             one real press, "down" or "up", of the mouse's
+                             main button, or of a finger where touch is
+                             true, at the page's point x, y
+    backend.set_width(width) the page shown in a window `width` CSS pixels wide
+    backend.crash_gpu_process
+                             a function that ends the engine's GPU process,
+                             as a driver reset would, or None where it has none
     backend.screenshot_png(box)
                              the WIDTH x HEIGHT pixels at the box's x and y
                              as the browser shows them, a PNG
     backend.problems(expected)
                              uncaught exceptions, console errors and WebGL
                              errors the page has shown but those expected
+    backend.failed_download(problem)
+                             whether one of the problems is the engine's own
+                             report of a download that failed
     backend.close()          the browser ended and its folders removed
 """
 

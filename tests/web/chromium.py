@@ -161,6 +161,22 @@ class Chromium:
         self.send("Input.dispatchKeyEvent", type={"down": "keyDown", "up": "keyUp"}[kind],
                   code=code, key=text, windowsVirtualKeyCode=key_code, autoRepeat=repeat)
 
+    def pointer(self, kind, x, y, touch=False):
+        if touch:
+            points = [{"x": x, "y": y}] if kind == "down" else []
+            self.send("Input.dispatchTouchEvent", type={"down": "touchStart", "up": "touchEnd"}[kind],
+                      touchPoints=points)
+        else:
+            self.send("Input.dispatchMouseEvent", x=x, y=y, button="left", clickCount=1,
+                      type={"down": "mousePressed", "up": "mouseReleased"}[kind])
+
+    def set_width(self, width):
+        self.send("Emulation.setDeviceMetricsOverride", width=width, height=VIEWPORT["height"],
+                  deviceScaleFactor=1, mobile=False)
+
+    def crash_gpu_process(self):
+        self.browser.send("Browser.crashGpuProcess")
+
     def screenshot_png(self, box):
         png = self.send("Page.captureScreenshot", format="png",
                         clip={"x": box["x"], "y": box["y"], "width": WIDTH, "height": HEIGHT,
@@ -183,6 +199,10 @@ class Chromium:
                     if entry["text"] not in expected:
                         found.append("%s: %s" % (entry["source"], entry["text"]))
         return found
+
+    @staticmethod
+    def failed_download(problem):
+        return problem.startswith("network: ")
 
     def close(self):
         self.browser.close()

@@ -115,6 +115,16 @@ class Firefox:
         self.send("input.performActions", context=self.context,
                   actions=webdriver.key_actions(kind, key))
 
+    def pointer(self, kind, x, y, touch=False):
+        self.send("input.performActions", context=self.context,
+                  actions=webdriver.pointer_actions(kind, x, y, touch))
+
+    def set_width(self, width):
+        self.send("browsingContext.setViewport", context=self.context,
+                  viewport={**VIEWPORT, "width": width})
+
+    crash_gpu_process = None
+
     def screenshot_png(self, box):
         png = self.send("browsingContext.captureScreenshot", context=self.context,
                         origin="viewport", clip={"type": "box", "x": box["x"], "y": box["y"],
@@ -129,6 +139,11 @@ class Firefox:
                 kind = "uncaught" if entry["type"] == "javascript" else entry["type"]
                 found.append("%s: %s" % (kind, entry["text"]))
         return found
+
+    @staticmethod
+    def failed_download(problem):
+        # Firefox runs a script cut short, and reports what of it does not parse.
+        return problem.startswith("uncaught: SyntaxError: ")
 
     def close(self):
         # The events stay, for problems() after the end.

@@ -4,6 +4,7 @@ set before any of its scripts runs: GLFW's clock held through
 performance.now, frames counted by their clear, key repeats counted as the
 page gets them, and optionally an extension or WebGL 2 itself taken away."""
 
+import json
 import os
 import re
 import shutil
@@ -84,6 +85,10 @@ class Server:
         if not self.url:
             self.close()
             raise AssertionError("the page's server did not start")
+
+    def serving(self, folder):
+        """A server of the same kind on another folder."""
+        return Server(folder)
 
     def close(self):
         self.process.kill()
@@ -208,6 +213,23 @@ class Page:
         else:
             self.key(action, key)
 
+    def box_of(self, selector):
+        """The page box of the first element the CSS selector picks."""
+        return self.evaluate("""(() => {
+            const box = document.querySelector(%s).getBoundingClientRect();
+            return {x: box.x, y: box.y, width: box.width, height: box.height};
+        })()""" % json.dumps(selector))
+
+    def pointer(self, kind, selector, touch=False):
+        """A real press, "down" or "up", of the mouse or a finger on the element's middle."""
+        box = self.box_of(selector)
+        self.browser.pointer(kind, box["x"] + box["width"] / 2, box["y"] + box["height"] / 2,
+                             touch)
+
+    def notice(self):
+        """The page's own line about the program: why it cannot run, or that it ended."""
+        return self.evaluate("document.getElementById('notice').textContent")
+
     def photograph(self):
         """The canvas as the browser encodes it, once the program has drawn what was sent."""
         self.settle()
@@ -245,8 +267,8 @@ class PageTestCase(unittest.TestCase):
     def tearDownClass(cls):
         cls.server.close()
 
-    def open_page(self, **options):
-        page = Page(self.server, **options)
+    def open_page(self, server=None, **options):
+        page = Page(server or self.server, **options)
         self.addCleanup(page.close)
         self.addCleanup(lambda: self.assertEqual(page.problems(), []))
         return page

@@ -9,6 +9,7 @@ backend of the page-driver interface (browser.py)."""
 import base64
 import json
 import os
+import pathlib
 import re
 import shutil
 import subprocess
@@ -98,13 +99,12 @@ class WebKit:
             self.session = self.call("POST", "/session", {"capabilities": {"alwaysMatch": {
                 "webkitgtk:browserOptions": {"args": args}}}})["sessionId"]
             self.call("POST", self.path("window/rect"), VIEWPORT)
-            self.call("POST", self.path("url"), {"url": self.server.url})
+            self.call("POST", self.path("url"), {"url": self.url})
         except BaseException:
             self.close()
             raise
 
     def serve_with_scripts(self, server, scripts):
-        from page import Server
         copy = os.path.join(self.folder.path, "page")
         shutil.copytree(server.folder, copy)
         index = os.path.join(copy, "index.html")
@@ -112,7 +112,12 @@ class WebKit:
             html = file.read()
         with open(index, "wb") as file:
             file.write(with_head_scripts(html, scripts))
-        self.server = Server(copy)
+        # A page from a file: address is opened from the copy's.
+        if server.url.startswith("file:"):
+            self.url = pathlib.Path(index).as_uri()
+        else:
+            self.server = server.serving(copy)
+            self.url = self.server.url
 
     def start(self):
         self.driver = BrowserProcess(self.folder, [DRIVER, "--port=0"])
@@ -155,6 +160,15 @@ class WebKit:
     def key(self, kind, key, repeat=False):
         self.call("POST", self.path("actions"), {"actions": webdriver.key_actions(kind, key)})
 
+    def pointer(self, kind, x, y, touch=False):
+        self.call("POST", self.path("actions"),
+                  {"actions": webdriver.pointer_actions(kind, x, y, touch)})
+
+    def set_width(self, width):
+        self.call("POST", self.path("window/rect"), {**VIEWPORT, "width": width})
+
+    crash_gpu_process = None
+
     def screenshot_png(self, box):
         # The canvas's own screenshot comes back mostly black; the window's is right.
         window = base64.b64decode(self.call("GET", self.path("screenshot")))
@@ -170,6 +184,11 @@ class WebKit:
         else:
             found = self.kept_problems
         return [problem for problem in found if problem not in expected]
+
+    @staticmethod
+    def failed_download(problem):
+        # WebKit runs a script cut short, and reports what of it does not parse.
+        return problem.startswith("uncaught: SyntaxError: ")
 
     def close(self):
         if self.session:
