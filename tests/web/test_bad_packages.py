@@ -7,11 +7,10 @@ stream library's text after the unreadable-shader lead the page's C++
 library's; which builds fail, and every other line, are the desktop's."""
 
 import os
-import shutil
 import sys
-import tempfile
 from concurrent.futures import ThreadPoolExecutor
 
+from browser import Folder
 from page import DIRECTORY, ESCAPE, SOURCE_DIR, VERSION, Page, PageTestCase, Server, page_with_data
 from test_messages import FILE_LEAD, LINK_LEAD, VERTEX_LEAD, messages, stream_failure_text
 
@@ -51,9 +50,9 @@ def package_changes(case):
 def run_row(changes):
     """(printed, status, problems) of the page on the row's files, or the
     reason it could not be run to its end."""
-    folder = tempfile.mkdtemp(prefix="pelvarin-web-bad-files-")
+    folder = Folder("web-bad-files")
     try:
-        server = Server(page_with_data(folder, changes))
+        server = Server(page_with_data(folder.path, changes))
         try:
             page = Page(server)
             try:
@@ -68,7 +67,7 @@ def run_row(changes):
     except AssertionError as failure:
         return str(failure)
     finally:
-        shutil.rmtree(folder, True)
+        folder.close()
 
 
 class BadFiles(PageTestCase):
