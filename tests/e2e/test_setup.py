@@ -566,8 +566,10 @@ def scripts_of(clone):
 
 class TestScriptsAnywhere(unittest.TestCase):
     def answer_help(self, command):
+        # Without ctest's module path, which names these sources' harness, not the copy's.
         result = subprocess.run(command, stdin=subprocess.DEVNULL, capture_output=True,
-                                timeout=120, env=environment({"DISPLAY": None}))
+                                timeout=120,
+                                env=environment({"DISPLAY": None, "PYTHONPATH": None}))
         # The usage's first two words, and anything else the script said.
         return (result.returncode, result.stdout.decode(errors="replace").split()[:2],
                 result.stderr.decode(errors="replace"))
