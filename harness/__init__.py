@@ -33,7 +33,8 @@ Starting and waiting:
                              every expected output starts with
 
 What a test needs of the machine: need_tools(...) and need(...) skip the test
-under plain ctest and fail it under scripts/test, which installs everything.
+under plain ctest and fail it under scripts/test, which installs everything;
+does_not_apply(test, reason) skips what the engine or driver has no means for.
 Environments for the program: frozen_clock, clock_offset, null_proc_address.
 Bad-input tables: harness.bad_input (Case, check_cases, run_case).
 JPEG files written byte by byte, for fixtures and seeds: harness.jpeg_writer.
@@ -48,7 +49,7 @@ lines of the docstring (script_usage); open_to_every_user(path) tells
 whether another user could reach a path, for a test that runs as nobody.
 Everything read from the environment is in harness.environment."""
 
-from .cases import ProgramTestCase, need, need_tools  # noqa: F401
+from .cases import ProgramTestCase, does_not_apply, need, need_tools  # noqa: F401
 from .displays import VirtualDisplay, Weston, run_tool  # noqa: F401
 from .environment import (BINARY, BINARY_CHOSEN, BUILD_DIR, DEBIAN_ARCHITECTURE,  # noqa: F401
                           DPKG_ADMINDIR, EMULATOR, RASTERISER_THREADS, SOURCE_DIR, WAYLAND_GLFW,

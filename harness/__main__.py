@@ -1,13 +1,16 @@
 """Runs one test module as ctest does: python3 -m harness MODULE. The test
 cases that a known fault of the driver affects are expected to fail
 (known_faults.py). Ends with SKIPPED_STATUS when none of its tests failed
-and some were skipped, so that ctest reports the module skipped
-(SKIP_RETURN_CODE in tests/CMakeLists.txt) rather than passed, and its
-output says why."""
+and some were skipped for a lack of the machine, so that ctest reports the
+module skipped (SKIP_RETURN_CODE in tests/CMakeLists.txt) rather than
+passed, and its output says why; a part that does not apply where it runs
+(cases.does_not_apply) is skipped with its reason and the module passes on
+what ran."""
 
 import sys
 import unittest
 
+from .cases import not_applicable
 from .driver import program_mesa_version
 from .known_faults import expected_failures
 
@@ -33,7 +36,10 @@ def main(module):
     result = unittest.TextTestRunner(verbosity=2).run(suite)
     if not result.wasSuccessful():
         return 1
-    return SKIPPED_STATUS if result.skipped else 0
+    # A skipped subtest is reported as itself; its test case holds the id.
+    lacks = [skipped for skipped, _ in result.skipped
+             if getattr(skipped, "test_case", skipped).id() not in not_applicable]
+    return SKIPPED_STATUS if lacks else 0
 
 
 if __name__ == "__main__":

@@ -24,6 +24,19 @@ def need(what, present, installs="scripts/install-deps"):
     raise unittest.SkipTest(reason)
 
 
+# The ids of the test cases that skipped a part this engine or driver cannot
+# be asked at all, which the runner does not count as a lack of the machine.
+not_applicable = set()
+
+
+def does_not_apply(test_case, reason):
+    """Skips what the engine or driver under test has no means for (a browser
+    without an extension, a WebDriver that sends no key repeats): unlike
+    need(), no install mends it, so the module still passes on what ran."""
+    not_applicable.add(test_case.id())
+    test_case.skipTest(reason)
+
+
 def need_tools(*tools, installs="scripts/install-deps"):
     """need() for commands on the PATH."""
     missing = [tool for tool in tools if shutil.which(tool) is None]

@@ -1,7 +1,8 @@
 """The table of known driver faults: each row names what is there, a marked
 test case says so where it is written and is an expected failure strictly,
 on its driver and Mesa version alone, and the setting llvmpipe's pictures
-need reaches no other driver."""
+need reaches no other driver. The same runner reports a module skipped for a
+lack of the machine, not for a part the engine or driver has no means for."""
 
 import ast
 import contextlib
@@ -24,8 +25,13 @@ DRIVERS = ("llvmpipe", "softpipe", "zink", "virpipe")
 SUPPRESSIONS = os.path.join(SOURCE_DIR, "tests", "sanitizer", "valgrind.supp")
 E2E_DIR = os.path.join(SOURCE_DIR, "tests", "e2e")
 
-# Two one-case modules, a passing and a failing one, run as ctest runs a module.
+# One-case modules, run as ctest runs a module.
 FIXTURE_MODULES = {
+    "fixture_lacking": "import unittest\nclass Case(unittest.TestCase):\n"
+                       "    def test_it(self):\n        self.skipTest('no weston')\n",
+    "fixture_not_applicable": "import unittest, harness\nclass Case(unittest.TestCase):\n"
+                              "    def test_it(self):\n        with self.subTest('held'):\n"
+                              "            harness.does_not_apply(self, 'no repeats')\n",
     "fixture_passing": "import unittest\nclass Case(unittest.TestCase):\n"
                        "    def test_it(self):\n        pass\n",
     "fixture_failing": "import unittest\nclass Case(unittest.TestCase):\n"
@@ -123,6 +129,16 @@ class Marking(unittest.TestCase):
         for what, module, faults, status in cases:
             with self.subTest(what):
                 self.assertEqual(self.run_module(module, faults), status)
+
+    def test_a_module_is_reported_skipped_for_a_lack_alone(self):
+        cases = [
+            # (what, module, status)
+            ("a skip for a lack of the machine", "fixture_lacking", runner.SKIPPED_STATUS),
+            ("a part the engine has no means for", "fixture_not_applicable", 0),
+        ]
+        for what, module, status in cases:
+            with self.subTest(what):
+                self.assertEqual(self.run_module(module, ()), status)
 
     def test_the_mesa_version_is_asked_only_where_a_fault_may_apply(self):
         def never_asked():

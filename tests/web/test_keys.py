@@ -6,6 +6,7 @@ the keyboard, not by the character a layout puts there."""
 
 import time
 
+from harness import does_not_apply
 from page import CLEAR_COLOUR, ESCAPE, KEY_P, KEY_R, KEY_S, PageTestCase
 
 # The clear colour as 8-bit levels, unrounded: a level may lie half-way
@@ -56,7 +57,8 @@ class Keys(PageTestCase):
                 held = page.screenshot()
                 with self.subTest(name + ", with repeats"):
                     if not page.browser.repeats_keys:
-                        self.skipTest("the browser's driver sends no repeats of a held key")
+                        does_not_apply(self, "the browser's driver sends no repeats of a "
+                                       "held key")
                     for _ in range(3):
                         page.key("down", key, repeat=True)
                     page.settle()
@@ -78,8 +80,8 @@ class Keys(PageTestCase):
         # code; the program still sees R there, as GLFW on the desktop does.
         page = self.started_page()
         if not page.browser.places_keys:
-            self.skipTest("the browser's driver gives a key the place of its character "
-                          "on a US layout, so no other layout can be sent")
+            does_not_apply(self, "the browser's driver gives a key the place of its "
+                                 "character on a US layout, so no other layout can be sent")
         first = page.screenshot()
         r_place_other_character = ("KeyR", "p", 80)
         second = page.after_press(r_place_other_character)

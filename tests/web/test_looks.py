@@ -10,6 +10,7 @@ import os
 
 from looks import LOOKS, photograph_looks
 from browser import ENGINE
+from harness import does_not_apply
 from page import SOURCE_DIR, PageTestCase, Picture
 
 REFERENCES = os.path.join(SOURCE_DIR, "tests", "web", "reference")
@@ -46,8 +47,8 @@ class Looks(PageTestCase):
         page = self.started_page()
         if not page.evaluate("!!document.querySelector('canvas').getContext('webgl2')"
                              ".getExtension('WEBGL_polygon_mode')"):
-            self.skipTest("the browser has no WEBGL_polygon_mode: what it draws is the line "
-                          "fallback, which the references test")
+            does_not_apply(self, "the browser has no WEBGL_polygon_mode: what it draws "
+                                 "is the line fallback, which the references test")
         with_extension = photograph_page(page)
         with_lines = photograph_page(self.started_page(hide_polygon_mode=True))
         for name, _ in LOOKS:

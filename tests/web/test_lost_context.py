@@ -6,6 +6,7 @@ picture was lost and that reloading starts the program again, and the
 program must run on to exit status 0 after Esc; the page never lets the
 browser restore a context, as the program cannot make its scene again."""
 
+from harness import does_not_apply
 from page import ESCAPE, KEY_P, PageTestCase
 
 LOSE = "(window.loser = Module.canvas.getContext('webgl2')" \
@@ -28,7 +29,8 @@ class LostContext(PageTestCase):
                 with self.subTest(name, line_fallback=line_fallback):
                     page = self.started_page(hide_polygon_mode=line_fallback)
                     if name == "GPU process ended" and page.browser.crash_gpu_process is None:
-                        self.skipTest("the engine has no GPU process of its own to end")
+                        does_not_apply(self, "the engine has no GPU process of its own "
+                                       "to end")
                     page.expected_errors.update(expected)
                     page.key("down", KEY_P)
                     page.settle()
