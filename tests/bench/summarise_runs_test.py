@@ -147,9 +147,9 @@ def readme_rows():
 
 class ReadmeTable(unittest.TestCase):
     def test_the_readme_shows_the_rows_and_targets_the_benchmark_judges(self):
-        spec = importlib.util.spec_from_file_location("summarise_runs", SUMMARISER)
-        summariser = importlib.util.module_from_spec(spec)
-        spec.loader.exec_module(summariser)
+        found = importlib.util.spec_from_file_location("summarise_runs", SUMMARISER)
+        summariser = importlib.util.module_from_spec(found)
+        found.loader.exec_module(summariser)
         judged = [(measure, "—" if limit is None else "≤ " + summariser.shown(limit))
                   for measure, _, limit in summariser.README_ROWS]
         self.assertEqual(readme_rows(), judged)
