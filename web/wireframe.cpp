@@ -72,7 +72,12 @@ const LineTwin& lineTwinOf(GLuint triangles, GLintptr offset, GLsizei count) {
 }  // namespace
 
 extern "C" void webPolygonMode(GLenum face, GLenum mode) {
+    // Every context starts filled, so the route waits for the first other
+    // mode: enabling the extension costs the first frame milliseconds.
     if (route == Route::undecided) {
+        if (mode == GL_FILL) {
+            return;
+        }
         route = polygonModeExtensionOffered() ? Route::extension : Route::lines;
     }
     if (route == Route::extension) {

@@ -3,14 +3,16 @@
 length sent, or where no length was sent, so that only its size or its
 contents tell. The page must say in one line which file could not be loaded
 and what to do, start no program, and throw nothing; the browser's own
-report of the failed download is all the console may show."""
+report of the failed download is all the console may show. A module
+served under another type than application/wasm, as some static servers
+do, still runs."""
 
 import functools
 import http.server
 import os
 import threading
 
-from page import PAGE_DIR, Page, PageTestCase
+from page import PAGE_DIR, VERSION, Page, PageTestCase
 
 
 class FaultyHandler(http.server.SimpleHTTPRequestHandler):
@@ -25,6 +27,12 @@ class FaultyHandler(http.server.SimpleHTTPRequestHandler):
         with open(os.path.join(self.directory, name), "rb") as file:
             body = file.read()
         self.send_response(200)
+        if fault == "a type of no module":
+            self.send_header("Content-Type", "application/octet-stream")
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            self.wfile.write(body)
+            return None
         if fault == "cut":
             self.send_header("Content-Length", str(len(body)))
         self.end_headers()
@@ -86,3 +94,12 @@ class Loading(PageTestCase):
                 self.assertEqual((page.stdout(), page.status()), ("", ""))
                 self.assertEqual([problem for problem in page.problems()
                                   if not page.browser.failed_download(problem)], [])
+
+    def test_a_module_served_as_another_type_runs(self):
+        server = FaultyServer("pelvarin.wasm", "a type of no module")
+        self.addCleanup(server.close)
+        page = Page(server, hold_clock=False)
+        self.addCleanup(page.close)
+        page.settle()
+        self.assertEqual((page.notice(), page.stdout()), ("", VERSION + "\n"))
+        self.assertEqual(page.problems(), [])
