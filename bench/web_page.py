@@ -11,10 +11,15 @@ desktop program under Xvfb (llvmpipe, one rasteriser thread a core). Rounds
 alternate between them all, and each figure is the median of the rounds
 with the range beside it; the ratio of the page's first frame to the floor
 page's is taken within each round, and its median judged against its
-target, at most 1.2 in every engine, or the run ends with status 1. Needs
-both pages, the default build and the browsers (scripts/install-deps web):
+target, at most 1.2 in every engine, or the run ends with status 1. Each
+load times the moments of its start (tests/web/start_moments.py), so that
+the run shows where each first frame's time goes, and the page's own start,
+from its context to its first clear, beside what the target leaves for all
+the page adds. Needs both pages, the default build and the browsers
+(scripts/install-deps web):
     scripts/package-web && scripts/build default && bench/web_page.py [ROUNDS]"""
 
+import collections
 import os
 import statistics
 import sys
@@ -26,22 +31,12 @@ sys.path.insert(0, os.path.join(ROOT, "tests", "web"))
 import browser  # noqa: E402
 import harness  # noqa: E402
 import page as web  # noqa: E402
+from start_moments import MOMENTS, SCRIPT, start_moments, wait_for_first_frame  # noqa: E402
 from weight import page_weights  # noqa: E402
 
 SETTLE, MEASURE = 1.0, 3.0
 FIRST_FRAME_TARGET = 1.2
-# When the first frame's clear begins and when the next one does, which the
-# browser runs once the first frame has been handed on to be shown.
-FIRST_FRAMES = """
-(() => {
-    const clear = WebGL2RenderingContext.prototype.clear;
-    window.clearTimes = [];
-    WebGL2RenderingContext.prototype.clear = function (mask) {
-        if (window.clearTimes.length < 2) window.clearTimes.push(performance.now());
-        return clear.call(this, mask);
-    };
-})();
-"""
+CLEAR, SHOWN = "first frame's clear", "first frame shown"
 
 
 def frame_ms(frames, settle=SETTLE, measure=MEASURE):
@@ -53,12 +48,11 @@ def frame_ms(frames, settle=SETTLE, measure=MEASURE):
 
 
 def web_run(server, engine, unpaced):
-    page = web.Page(server, hold_clock=False, unpaced=unpaced, scripts=(FIRST_FRAMES,),
-                    engine=engine)
+    """The moments of one load's start, and its frame time."""
+    page = web.Page(server, hold_clock=False, unpaced=unpaced, scripts=(SCRIPT,), engine=engine)
     try:
-        page.wait_until("window.clearTimes && window.clearTimes.length == 2", "no two frames")
-        first = page.evaluate("window.clearTimes")
-        return first[0], first[1], frame_ms(page.frames)
+        wait_for_first_frame(page)
+        return start_moments(page), frame_ms(page.frames)
     finally:
         page.close()
 
@@ -88,6 +82,14 @@ def print_weights(name, folder):
     print("| all | %d | %d |\n" % (sum(r[1] for r in rows), sum(r[2] for r in rows)))
 
 
+def print_table(header, rows, columns):
+    print("| %s | %s |" % (header, " | ".join(columns)))
+    print("|---" * (len(columns) + 1) + "|")
+    for name, values in rows:
+        print("| %s | %s |" % (name, " | ".join(summary(v) if v else "—" for v in values)))
+    print()
+
+
 def main():
     rounds = int(sys.argv[1]) if len(sys.argv) > 1 else 8
     folder = web.PAGE_DIR or os.path.join(ROOT, "build-web", "pelvarin-1.0.0-web")
@@ -97,53 +99,58 @@ def main():
 
     engines = browser.ENGINES
     sides = ("page", "floor page")
-    results = {(engine, side, key): [] for engine in engines for side in sides
-               for key in ("clear", "shown", "paced", "unpaced", "ratio")}
-    results.update({("desktop", "", "shown"): [], ("desktop", "", "unpaced"): []})
+    results = collections.defaultdict(list)
     servers = {"page": web.Server(folder), "floor page": web.Server(floor_folder)}
     try:
         with harness.VirtualDisplay() as display:
             for _ in range(rounds):
                 for engine in engines:
                     for side, server in servers.items():
-                        clear, shown, paced = web_run(server, engine, False)
-                        results[engine, side, "clear"].append(clear)
-                        results[engine, side, "shown"].append(shown)
+                        moments, paced = web_run(server, engine, False)
+                        for moment, ms in moments.items():
+                            results[engine, side, moment].append(ms)
                         results[engine, side, "paced"].append(paced)
                         if browser.backend(engine).draws_unpaced:
                             results[engine, side, "unpaced"].append(
-                                web_run(server, engine, True)[2])
+                                web_run(server, engine, True)[1])
                     results[engine, "page", "ratio"].append(
-                        results[engine, "page", "shown"][-1] /
-                        results[engine, "floor page", "shown"][-1])
+                        results[engine, "page", SHOWN][-1] /
+                        results[engine, "floor page", SHOWN][-1])
+                    results[engine, "page", "own start"].append(
+                        results[engine, "page", CLEAR][-1] -
+                        results[engine, "page", "context made"][-1])
                 first, frame = desktop_run(display, ROOT)
-                results["desktop", "", "shown"].append(first)
+                results["desktop", "", SHOWN].append(first)
                 results["desktop", "", "unpaced"].append(frame)
     finally:
         for server in servers.values():
             server.close()
-    columns = [(engine, side) for engine in engines for side in sides] + [("desktop", "")]
-    print("| measure (ms, median of %d rounds, range) | %s |" % (rounds, " | ".join(
-        "%s, %s" % (browser.backend(engine).title, side) for engine, side in columns[:-1])
-        + " | desktop program"))
-    print("|---" * (len(columns) + 1) + "|")
-    for key, measure in (("clear", "to the first frame's clear"),
-                         ("shown", "to the first frame shown (the next clear)"),
-                         ("paced", "frame time, paced by animation frames"),
-                         ("unpaced", "frame time, unpaced")):
-        print("| %s | %s |" % (measure, " | ".join(
-            summary(results[engine, side, key]) if results.get((engine, side, key)) else "—"
-            for engine, side in columns)))
 
-    print("\n| first frame shown, page ÷ floor page (median of %d rounds, range) "
-          "| target | met |\n|---|---|---|" % rounds)
+    columns = [(engine, side) for engine in engines for side in sides]
+    titles = ["%s, %s" % (browser.backend(engine).title, side) for engine, side in columns]
+    print_table("measure (ms, median of %d rounds, range)" % rounds, [
+        (measure, [results[engine, side, key] for engine, side in columns + [("desktop", "")]])
+        for key, measure in ((CLEAR, "to the first frame's clear"),
+                             (SHOWN, "to the first frame shown (the next clear)"),
+                             ("paced", "frame time, paced by animation frames"),
+                             ("unpaced", "frame time, unpaced"))], titles + ["desktop program"])
+    print_table("moment of the start (ms from navigation, median of %d rounds, range)" % rounds,
+                [(moment, [results[engine, side, moment] for engine, side in columns])
+                 for moment in MOMENTS], titles)
+
+    print("| engine | first frame shown, page ÷ floor page | target | met "
+          "| the page's own start, its context to its first clear (ms) "
+          "| what the target leaves for all the page adds (ms) |\n|---|---|---|---|---|---|")
     missed = 0
     for engine in engines:
         ratios = results[engine, "page", "ratio"]
         met = statistics.median(ratios) <= FIRST_FRAME_TARGET
         missed += not met
-        print("| %s: %s | ≤ %.1f | %s |" % (browser.backend(engine).title, summary(ratios, 2),
-                                           FIRST_FRAME_TARGET, "yes" if met else "no"))
+        allowance = [(FIRST_FRAME_TARGET - 1) * ms for ms in results[engine, "floor page", SHOWN]]
+        print("| %s | %s | ≤ %.1f | %s | %s | %s |" % (
+            browser.backend(engine).title, summary(ratios, 2), FIRST_FRAME_TARGET,
+            "yes" if met else "no", summary(results[engine, "page", "own start"]),
+            summary(allowance)))
     return 1 if missed else 0
 
 
