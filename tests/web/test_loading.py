@@ -27,7 +27,7 @@ class FaultyHandler(http.server.SimpleHTTPRequestHandler):
         with open(os.path.join(self.directory, name), "rb") as file:
             body = file.read()
         self.send_response(200)
-        if fault == "a type of no module":
+        if fault == "served as octet-stream":
             self.send_header("Content-Type", "application/octet-stream")
             self.send_header("Content-Length", str(len(body)))
             self.end_headers()
@@ -96,7 +96,7 @@ class Loading(PageTestCase):
                                   if not page.browser.failed_download(problem)], [])
 
     def test_a_module_served_as_another_type_runs(self):
-        server = FaultyServer("pelvarin.wasm", "a type of no module")
+        server = FaultyServer("pelvarin.wasm", "served as octet-stream")
         self.addCleanup(server.close)
         page = Page(server, hold_clock=False)
         self.addCleanup(page.close)
