@@ -17,3 +17,18 @@ execute_process(
 if(NOT result EQUAL 0)
     message(FATAL_ERROR "${output}")
 endif()
+
+# The packager names the package by a random UUID, which only its preload
+# cache, not used here, reads: one made from the package's bytes keeps the
+# loader the same for the same files, build after build.
+file(SHA256 ${OUTPUT_DIR}/pelvarin.data digest)
+string(UUID uuid NAMESPACE 6ba7b811-9dad-11d1-80b4-00c04fd430c8 NAME ${digest} TYPE SHA1)
+file(READ ${OUTPUT_DIR}/pelvarin-data.js loader)
+set(named "\"package_uuid\": \"[0-9a-f-]+\"")
+string(REGEX MATCHALL "${named}" names "${loader}")
+list(LENGTH names count)
+if(NOT count EQUAL 1)
+    message(FATAL_ERROR "the packager's loader names its package ${count} times, not once")
+endif()
+string(REGEX REPLACE "${named}" "\"package_uuid\": \"${uuid}\"" loader "${loader}")
+file(WRITE ${OUTPUT_DIR}/pelvarin-data.js "${loader}")
