@@ -31,12 +31,12 @@ sys.path.insert(0, os.path.join(ROOT, "tests", "web"))
 import browser  # noqa: E402
 import harness  # noqa: E402
 import page as web  # noqa: E402
-from start_moments import MOMENTS, SCRIPT, start_moments, wait_for_first_frame  # noqa: E402
+from start_moments import (CONTEXT_MADE, FIRST_CLEAR, FIRST_SHOWN, MOMENTS, SCRIPT,  # noqa: E402
+                           start_moments, wait_for_first_frame)
 from weight import page_weights  # noqa: E402
 
 SETTLE, MEASURE = 1.0, 3.0
 FIRST_FRAME_TARGET = 1.2
-CLEAR, SHOWN = "first frame's clear", "first frame shown"
 
 
 def frame_ms(frames, settle=SETTLE, measure=MEASURE):
@@ -114,13 +114,13 @@ def main():
                             results[engine, side, "unpaced"].append(
                                 web_run(server, engine, True)[1])
                     results[engine, "page", "ratio"].append(
-                        results[engine, "page", SHOWN][-1] /
-                        results[engine, "floor page", SHOWN][-1])
+                        results[engine, "page", FIRST_SHOWN][-1] /
+                        results[engine, "floor page", FIRST_SHOWN][-1])
                     results[engine, "page", "own start"].append(
-                        results[engine, "page", CLEAR][-1] -
-                        results[engine, "page", "context made"][-1])
+                        results[engine, "page", FIRST_CLEAR][-1] -
+                        results[engine, "page", CONTEXT_MADE][-1])
                 first, frame = desktop_run(display, ROOT)
-                results["desktop", "", SHOWN].append(first)
+                results["desktop", "", FIRST_SHOWN].append(first)
                 results["desktop", "", "unpaced"].append(frame)
     finally:
         for server in servers.values():
@@ -130,8 +130,8 @@ def main():
     titles = ["%s, %s" % (browser.backend(engine).title, side) for engine, side in columns]
     print_table("measure (ms, median of %d rounds, range)" % rounds, [
         (measure, [results[engine, side, key] for engine, side in columns + [("desktop", "")]])
-        for key, measure in ((CLEAR, "to the first frame's clear"),
-                             (SHOWN, "to the first frame shown (the next clear)"),
+        for key, measure in ((FIRST_CLEAR, "to the first frame's clear"),
+                             (FIRST_SHOWN, "to the first frame shown (the next clear)"),
                              ("paced", "frame time, paced by animation frames"),
                              ("unpaced", "frame time, unpaced"))], titles + ["desktop program"])
     print_table("moment of the start (ms from navigation, median of %d rounds, range)" % rounds,
@@ -146,7 +146,8 @@ def main():
         ratios = results[engine, "page", "ratio"]
         met = statistics.median(ratios) <= FIRST_FRAME_TARGET
         missed += not met
-        allowance = [(FIRST_FRAME_TARGET - 1) * ms for ms in results[engine, "floor page", SHOWN]]
+        floor_page_shown = results[engine, "floor page", FIRST_SHOWN]
+        allowance = [(FIRST_FRAME_TARGET - 1) * ms for ms in floor_page_shown]
         print("| %s | %s | ≤ %.1f | %s | %s | %s |" % (
             browser.backend(engine).title, summary(ratios, 2), FIRST_FRAME_TARGET,
             "yes" if met else "no", summary(results[engine, "page", "own start"]),

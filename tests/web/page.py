@@ -17,6 +17,8 @@ from harness import CLEAR_COLOUR, DATA_FILES, KEYS, Picture  # noqa: F401
 
 SOURCE_DIR = os.environ.get("PELVARIN_SOURCE_DIR", "")
 PAGE_DIR = os.environ.get("PELVARIN_WEB_PAGE", "")
+# The floor page bench/web_page.py measures the page against.
+FLOOR_PAGE_DIR = os.environ.get("PELVARIN_FLOOR_PAGE", "")
 SERVER = os.path.join(SOURCE_DIR, "web", "serve.py")
 PACK_DATA = os.path.join(SOURCE_DIR, "cmake", "pack_data.cmake")
 PACKAGER = os.environ.get("PELVARIN_FILE_PACKAGER", "")

@@ -6,10 +6,14 @@ clear and the next one, which the browser runs once the first frame has
 been handed on to be shown. A page that makes no shader program or picture,
 as the floor page, has no such moments."""
 
+import json
+
+CONTEXT_MADE, FIRST_CLEAR, FIRST_SHOWN = "context made", "first frame's clear", "first frame shown"
+# The program's own, which the floor page has not.
+PROGRAM_MOMENTS = ("shader program linked", "first picture uploaded", "second picture uploaded")
 # In the order they happen on the page.
-MOMENTS = ("module instantiated", "context made", "shader program linked",
-           "first picture uploaded", "second picture uploaded", "first frame's clear",
-           "first frame shown")
+MOMENTS = ("module instantiated", CONTEXT_MADE, *PROGRAM_MOMENTS, FIRST_CLEAR, FIRST_SHOWN)
+FLOOR_PAGE_MOMENTS = tuple(moment for moment in MOMENTS if moment not in PROGRAM_MOMENTS)
 
 SCRIPT = """
 (() => {
@@ -51,7 +55,7 @@ SCRIPT = """
 
 
 def wait_for_first_frame(page):
-    page.wait_until("'first frame shown' in window.startMoments", "no first frame shown")
+    page.wait_until("%s in window.startMoments" % json.dumps(FIRST_SHOWN), "no first frame shown")
 
 
 def start_moments(page):

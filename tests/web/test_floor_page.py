@@ -2,11 +2,7 @@
 with the page, it opens its WebGL 2 canvas and clears frame after frame
 without an error, so that its figures stay a floor of a page that runs."""
 
-import os
-
-from page import PageTestCase
-
-FLOOR_PAGE_DIR = os.environ.get("PELVARIN_FLOOR_PAGE", "")
+from page import FLOOR_PAGE_DIR, PageTestCase
 
 
 class FloorPage(PageTestCase):

@@ -3,9 +3,10 @@
 length sent, or where no length was sent, so that only its size or its
 contents tell. The page must say in one line which file could not be loaded
 and what to do, start no program, and throw nothing; the browser's own
-report of the failed download is all the console may show. A module
-served under another type than application/wasm, as some static servers
-do, still runs."""
+report of the failed download is all the console may show. The module is
+compiled as it arrives, and once it is whole where a server names it
+anything but application/wasm, as some static servers do, or the browser
+cannot compile as it downloads."""
 
 import functools
 import http.server
@@ -64,6 +65,20 @@ class FaultyServer:
         self.thread.join(10)
 
 
+NO_STREAMING = "delete WebAssembly.compileStreaming;"
+# How often the page compiled its module once whole, not as it arrived.
+COUNT_WHOLE_COMPILES = """
+(() => {
+    window.wholeCompiles = 0;
+    const compile = WebAssembly.compile;
+    WebAssembly.compile = function (...values) {
+        window.wholeCompiles += 1;
+        return compile.apply(this, values);
+    };
+})();
+"""
+
+
 class Loading(PageTestCase):
     def test_a_file_that_does_not_load_is_named_in_the_page(self):
         cases = (
@@ -95,11 +110,18 @@ class Loading(PageTestCase):
                 self.assertEqual([problem for problem in page.problems()
                                   if not page.browser.failed_download(problem)], [])
 
-    def test_a_module_served_as_another_type_runs(self):
-        server = FaultyServer("pelvarin.wasm", "served as octet-stream")
-        self.addCleanup(server.close)
-        page = Page(server, hold_clock=False)
-        self.addCleanup(page.close)
-        page.settle()
-        self.assertEqual((page.notice(), page.stdout()), ("", VERSION + "\n"))
-        self.assertEqual(page.problems(), [])
+    def test_the_module_is_compiled_as_it_arrives_where_it_can_be(self):
+        for name, server, scripts, whole_compiles in (
+                ("served as application/wasm", self.server, (), 0),
+                ("served as application/octet-stream",
+                 FaultyServer("pelvarin.wasm", "served as octet-stream"), (), 1),
+                ("a browser that cannot compile as it downloads", self.server,
+                 (NO_STREAMING,), 1)):
+            with self.subTest(name):
+                if server is not self.server:
+                    self.addCleanup(server.close)
+                page = self.open_page(server, hold_clock=False,
+                                      scripts=(COUNT_WHOLE_COMPILES, *scripts))
+                page.settle()
+                self.assertEqual((page.notice(), page.stdout()), ("", VERSION + "\n"))
+                self.assertEqual(page.evaluate("window.wholeCompiles"), whole_compiles)

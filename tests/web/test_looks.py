@@ -17,6 +17,20 @@ REFERENCES = os.path.join(SOURCE_DIR, "tests", "web", "reference")
 UPDATE = os.environ.get("PELVARIN_UPDATE_REFERENCES") is not None
 
 
+# How often the page asked for the polygon-mode extension.
+COUNT_POLYGON_MODE_ASKS = """
+(() => {
+    window.polygonModeAsks = 0;
+    const proto = WebGL2RenderingContext.prototype;
+    const getExtension = proto.getExtension;
+    proto.getExtension = function (name) {
+        window.polygonModeAsks += name === 'WEBGL_polygon_mode';
+        return getExtension.call(this, name);
+    };
+})();
+"""
+
+
 def photograph_page(page):
     return photograph_looks(page.act, page.photograph)
 
@@ -40,6 +54,15 @@ class Looks(PageTestCase):
                 with open(path, "rb") as file:
                     reference = Picture.from_png(file.read())
                 self.assertAlike(picture, reference, name, levels=16, share=0.002)
+
+    def test_the_wireframe_is_prepared_on_its_first_frame_not_before(self):
+        # Asking for the extension costs a frame milliseconds, which the first need not pay.
+        page = self.started_page(scripts=(COUNT_POLYGON_MODE_ASKS,))
+        self.assertEqual(page.evaluate("window.polygonModeAsks"), 0)
+        page.act("p", "down")
+        page.settle()
+        page.act("p", "up")
+        self.assertGreater(page.evaluate("window.polygonModeAsks"), 0)
 
     def test_line_fallback_draws_the_wireframe_the_extension_draws(self):
         # Without WEBGL_polygon_mode only the held wireframe is drawn

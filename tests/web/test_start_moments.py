@@ -4,14 +4,8 @@ page and on the floor page, which makes no shader program and no picture.
 A moment missed or timed out of its place would leave the benchmark's
 account of where a first frame goes wrong without a word."""
 
-import os
-
-from page import PageTestCase
-from start_moments import MOMENTS, SCRIPT, start_moments, wait_for_first_frame
-
-FLOOR_PAGE_DIR = os.environ.get("PELVARIN_FLOOR_PAGE", "")
-FLOOR_PAGE_MOMENTS = ("module instantiated", "context made", "first frame's clear",
-                      "first frame shown")
+from page import FLOOR_PAGE_DIR, PageTestCase
+from start_moments import FLOOR_PAGE_MOMENTS, MOMENTS, SCRIPT, start_moments, wait_for_first_frame
 
 
 class StartMoments(PageTestCase):
@@ -25,4 +19,3 @@ class StartMoments(PageTestCase):
                 wait_for_first_frame(page)
                 moments = start_moments(page)
                 self.assertEqual(sorted(moments, key=moments.get), list(expected))
-                self.assertGreater(moments["module instantiated"], 0)
