@@ -1,6 +1,6 @@
 """One frame of the real program captured by RenderDoc: the program started
 under renderdoccmd, the keys pressed, RenderDoc's capture key held until the
-capture is written, then Esc. For scripts/inspect-frame and the test that
+capture is written, then Esc. For scripts/capture-frame and the test that
 replays the capture."""
 
 import contextlib

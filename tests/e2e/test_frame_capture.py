@@ -1,5 +1,5 @@
 """One frame of the real program captured by RenderDoc after real key
-presses (harness.frame_capture, as scripts/inspect-frame captures), then
+presses (harness.frame_capture, as scripts/capture-frame captures), then
 replayed by RenderDoc itself through its Python module, which is built for
 Debian's own /usr/bin/python3: what the frame holds call by call, the
 values its uniforms take at a held clock, and the replayed picture against
@@ -19,7 +19,7 @@ from scene_facts import VIEW, model_mismatch, perspective
 REPLAY_PYTHON = "/usr/bin/python3"
 REPLAY = os.path.join(os.path.dirname(os.path.abspath(__file__)), "replay_capture.py")
 REFERENCES = os.path.join(SOURCE_DIR, "tests", "scene", "reference")
-INSPECT_FRAME = os.path.join(SOURCE_DIR, "scripts", "inspect-frame")
+CAPTURE_FRAME = os.path.join(SOURCE_DIR, "scripts", "capture-frame")
 # Share of pixels allowed to differ from the reference picture: a pixel or
 # two of rasterisation, as the frame-drawing test allows.
 SAME = 0.002
@@ -116,10 +116,10 @@ class CapturedFrame(RenderDocTestCase):
                     self.assertIsNone(failure, failure)
 
 
-class InspectFrame(RenderDocTestCase):
+class CaptureFrame(RenderDocTestCase):
     def run_script(self, *args):
         # The tests' build, which the script then takes as it is.
-        return subprocess.run([INSPECT_FRAME, *args], capture_output=True, text=True, timeout=300,
+        return subprocess.run([CAPTURE_FRAME, *args], capture_output=True, text=True, timeout=300,
                               env=self.display.env(PELVARIN_BINARY=BINARY, HOME=self.home))
 
     def test_prints_the_capture_path_last_and_how_to_open_it(self):
@@ -148,7 +148,7 @@ class InspectFrame(RenderDocTestCase):
                 self.assertEqual(run.returncode, 2)
                 self.assertEqual(run.stdout, "")
                 self.assertIn(reason, run.stderr)
-                self.assertIn("usage: scripts/inspect-frame", run.stderr)
+                self.assertIn("usage: scripts/capture-frame", run.stderr)
 
 
 if __name__ == "__main__":
