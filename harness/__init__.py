@@ -35,7 +35,8 @@ Starting and waiting:
 What a test needs of the machine: need_tools(...) and need(...) skip the test
 under plain ctest and fail it under scripts/test, which installs everything;
 does_not_apply(test, reason) skips what the engine or driver has no means for.
-Environments for the program: frozen_clock, clock_offset, null_proc_address.
+Environments for the program: frozen_clock, clock_offset, null_proc_address;
+preloadable(path) names a library for LD_PRELOAD wherever its folder lies.
 Bad-input tables: harness.bad_input (Case, check_cases, run_case).
 JPEG files written byte by byte, for fixtures and seeds: harness.jpeg_writer.
 One frame captured by RenderDoc: harness.frame_capture (capture_frame).
@@ -57,7 +58,7 @@ from .environment import (BINARY, BINARY_CHOSEN, BUILD_DIR, DEBIAN_ARCHITECTURE,
 from .driver import mesa_version, version_line  # noqa: F401
 from . import facts
 from .pictures import Picture  # noqa: F401
-from .preloads import clock_offset, frozen_clock, null_proc_address  # noqa: F401
+from .preloads import clock_offset, frozen_clock, null_proc_address, preloadable  # noqa: F401
 from .processes import (answer_help, exit_on_signals, gone_reader,  # noqa: F401
                         open_to_every_user, script_usage, start, stop_process)
 from .program import Ended, Program  # noqa: F401

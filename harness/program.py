@@ -12,9 +12,10 @@ import time
 from collections import namedtuple
 
 from .displays import focused_window, run_tool
-from .environment import ASAN_OPTIONS, BINARY, EMULATOR, RASTERISER_THREADS, SOURCE_DIR, helper
+from .environment import ASAN_OPTIONS, BINARY, EMULATOR, RASTERISER_THREADS, SOURCE_DIR
 from . import facts
 from .pictures import Picture
+from .preloads import preloaded_helper
 from .processes import STARTUP_TIMEOUT, start
 
 FRAME_TIMEOUT = 20.0
@@ -61,7 +62,7 @@ class Program:
             self.frame_file.flush()
             env["PELVARIN_FRAME_COUNT_FILE"] = self.frame_file.name
             env["LD_PRELOAD"] = " ".join(filter(None, (env.get("LD_PRELOAD"),
-                                                       helper("frame_counter.so"))))
+                                                       preloaded_helper("frame_counter.so"))))
         if env.get("LD_PRELOAD"):
             # A preloaded helper is fine beside the sanitizer runtime.
             env["ASAN_OPTIONS"] = "verify_asan_link_order=0:" + env.get("ASAN_OPTIONS",

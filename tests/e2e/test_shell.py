@@ -1,10 +1,13 @@
 """The application shell seen from outside: the window a user gets, what is
 printed, and how every start-up failure ends the process."""
 
+import os
+import shutil
+import tempfile
 import unittest
 
 from harness import (BACKGROUND, ProgramTestCase, frozen_clock, gone_reader,
-                     helper, null_proc_address, run_tool, version_line)
+                     helper, null_proc_address, preloadable, run_tool, version_line)
 
 
 class WindowAndExit(ProgramTestCase):
@@ -54,6 +57,16 @@ class LoaderFailure(ProgramTestCase):
         with gone_reader() as pipe:
             program = self.start(env=env, stdout=pipe)
         self.assertEqual(program.wait()[0], 255)
+
+    def test_loader_preloaded_from_a_folder_with_separators_in_its_path(self):
+        # The dynamic loader would split the path and preload nothing, as
+        # from a clone in such a folder.
+        folder = tempfile.mkdtemp(prefix="pelvarin-helpers: a folder-")
+        self.addCleanup(shutil.rmtree, folder, True)
+        library = os.path.join(folder, "null_proc_address.so")
+        shutil.copyfile(helper("null_proc_address.so"), library)
+        status, stdout, _ = self.start(env={"LD_PRELOAD": preloadable(library)}).wait()
+        self.assertEqual((status, stdout), (255, "Failed to initialize GLAD\n"))
 
 
 if __name__ == "__main__":
