@@ -61,8 +61,10 @@ class OnWayland(ProgramTestCase):
         return program
 
     def libraries(self, program):
+        # A mapped file's path is the line's sixth field to its end, spaces and all.
         with open(f"/proc/{program.process.pid}/maps") as maps:
-            return {line.split()[-1] for line in maps if "/" in line}
+            fields = [line.rstrip("\n").split(maxsplit=5) for line in maps]
+        return {mapped[5] for mapped in fields if len(mapped) == 6}
 
     def test_draws_answers_keys_and_quits(self):
         program = self.start_on_weston()
